@@ -11,7 +11,7 @@
 // applies them (en-US locale). Failures throw ScriptError: 13 for a value of
 // the wrong kind, 6 for one out of range, 94 for Null where a value is needed.
 // Objects convert through their default member (438 without one, 91 for Nothing).
-namespace vbs::Coerce {
+namespace vbs {
 
 // --- To text --------------------------------------------------------------
 // CStr: "True"/"False", 15 significant digits for Double, 7 for Single,
@@ -68,4 +68,4 @@ int compareText(QStringView a, QStringView b, bool textCompare);
 // member); 91 for Nothing. Non-objects are returned as they are.
 Variant valueOf(const Variant &value);
 
-} // namespace vbs::Coerce
+} // namespace vbs
