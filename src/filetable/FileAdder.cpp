@@ -1,0 +1,215 @@
+#include "filetable/FileAdder.h"
+
+#include "filetable/FileTable.h"
+#include "filetable/FolderScanner.h"
+#include "filetable/PathFunctions.h"
+#include "filetable/TagFile.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QPointer>
+#include <QQueue>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// One request: explicit files, or a folder to scan.
+struct Job
+{
+    QStringList files;
+    QString folder;
+};
+
+// Results travel to the GUI thread in batches of at most this many files, or
+// sooner when this much time has passed, so the list keeps up without
+// flooding the event loop.
+constexpr int BatchSize = 250;
+constexpr int BatchMilliseconds = 100;
+
+} // namespace
+
+struct FileAdder::Private
+{
+    FileAdder *owner = nullptr;
+    FileTable &table;
+
+    QMutex mutex;              // guards jobs and workerRunning
+    QQueue<Job> jobs;
+    bool workerRunning = false;
+    std::thread worker;
+    std::atomic_bool cancelled = false;
+    // Bumped by cancel(): batches posted before it are dropped on arrival.
+    std::atomic_int generation = 0;
+
+    // Counters of the current busy spell (GUI thread only).
+    bool busy = false;
+    int filesFound = 0;
+    int filesAdded = 0;
+
+    explicit Private(FileTable &t)
+        : table(t)
+    {
+    }
+
+    void enqueue(Job job);
+    void joinWorker();
+    void runWorker(int workerGeneration);
+    void deliver(const QList<FileTable::NewFile> &batch, int found, int workerGeneration);
+    void workerDone(int workerGeneration);
+};
+
+void FileAdder::Private::enqueue(Job job)
+{
+    if (job.files.isEmpty() && job.folder.isEmpty())
+        return;
+    if (!busy) {
+        busy = true;
+        filesFound = 0;
+        filesAdded = 0;
+        emit owner->started();
+    }
+    QMutexLocker lock(&mutex);
+    jobs.enqueue(std::move(job));
+    if (workerRunning)
+        return;
+    workerRunning = true;
+    lock.unlock();
+    // The previous worker has already left its loop; joining it is quick.
+    joinWorker();
+    cancelled = false;
+    const int workerGeneration = generation;
+    worker = std::thread([this, workerGeneration] { runWorker(workerGeneration); });
+}
+
+void FileAdder::Private::joinWorker()
+{
+    if (worker.joinable())
+        worker.join();
+}
+
+// Worker thread: lists and reads; never touches the table.
+void FileAdder::Private::runWorker(int workerGeneration)
+{
+    QList<FileTable::NewFile> batch;
+    int found = 0;
+    QElapsedTimer sinceLastBatch;
+    sinceLastBatch.start();
+
+    auto post = [&] {
+        QMetaObject::invokeMethod(
+            owner, [this, batch, found, workerGeneration] { deliver(batch, found, workerGeneration); },
+            Qt::QueuedConnection);
+        batch.clear();
+        found = 0;
+        sinceLastBatch.restart();
+    };
+    auto take = [&](const QString &path) {
+        ++found;
+        if (std::optional<TagFields> tag = TagFile::read(path))
+            batch.append({path, *tag});
+        if (batch.size() >= BatchSize || sinceLastBatch.elapsed() >= BatchMilliseconds)
+            post();
+        return !cancelled;
+    };
+
+    for (;;) {
+        QMutexLocker lock(&mutex);
+        if (jobs.isEmpty() || cancelled) {
+            jobs.clear();
+            workerRunning = false;
+            break;
+        }
+        const Job job = jobs.dequeue();
+        lock.unlock();
+
+        for (const QString &file : job.files) {
+            if (!take(file))
+                break;
+        }
+        if (!job.folder.isEmpty())
+            FolderScanner::scan(job.folder, take, &cancelled);
+    }
+    if (!batch.isEmpty() || found)
+        post();
+    QMetaObject::invokeMethod(
+        owner, [this, workerGeneration] { workerDone(workerGeneration); }, Qt::QueuedConnection);
+}
+
+void FileAdder::Private::deliver(const QList<FileTable::NewFile> &batch, int found,
+                                 int workerGeneration)
+{
+    if (workerGeneration != generation)
+        return;
+    filesFound += found;
+    filesAdded += table.appendFiles(batch);
+    emit owner->progress(filesFound, filesAdded);
+}
+
+void FileAdder::Private::workerDone(int workerGeneration)
+{
+    if (workerGeneration != generation || !busy)
+        return;
+    QMutexLocker lock(&mutex);
+    // A request made after the worker left its loop has started a new one.
+    if (workerRunning)
+        return;
+    lock.unlock();
+    busy = false;
+    emit owner->finished();
+}
+
+FileAdder::FileAdder(FileTable &table, QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>(table))
+{
+    d->owner = this;
+}
+
+FileAdder::~FileAdder()
+{
+    d->cancelled = true;
+    d->joinWorker();
+}
+
+void FileAdder::addFiles(const QStringList &paths)
+{
+    d->enqueue({paths, {}});
+}
+
+void FileAdder::addDroppedFiles(const QStringList &paths)
+{
+    QStringList mp3Files;
+    for (const QString &path : paths) {
+        if (HasMp3Extension(path))
+            mp3Files.append(path);
+    }
+    d->enqueue({mp3Files, {}});
+}
+
+void FileAdder::addFolder(const QString &folder)
+{
+    d->enqueue({{}, folder});
+}
+
+bool FileAdder::isBusy() const
+{
+    return d->busy;
+}
+
+void FileAdder::cancel()
+{
+    if (!d->busy)
+        return;
+    d->cancelled = true;
+    ++d->generation;
+    d->joinWorker();
+    {
+        QMutexLocker lock(&d->mutex);
+        d->jobs.clear();
+        d->workerRunning = false;
+    }
+    d->busy = false;
+    emit finished();
+}

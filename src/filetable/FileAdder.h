@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class FileTable;
+
+// Adds files to the table without blocking the window: paths are listed and
+// their tags read on a worker thread; results come back in order, in batches,
+// and are appended on the adder's (GUI) thread, with the duplicate test at
+// append time. Requests made while busy are queued and run in order.
+class FileAdder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FileAdder(FileTable &table, QObject *parent = nullptr);
+    ~FileAdder() override; // cancels and waits for the worker
+
+    // Each path as given (Add button).
+    void addFiles(const QStringList &paths);
+    // Dropped paths: only names ending in .mp3 (any case); folders are not scanned.
+    void addDroppedFiles(const QStringList &paths);
+    // The folder and all its subfolders (Add Folder).
+    void addFolder(const QString &folder);
+
+    bool isBusy() const;
+    // Drops queued and unfinished work; rows already appended stay.
+    void cancel();
+
+signals:
+    void started();
+    // filesFound: MP3 paths met so far in this busy spell; filesAdded: rows appended.
+    void progress(int filesFound, int filesAdded);
+    void finished();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "filetable/TagFields.h"
+
+#include <QString>
+
+// One row of the file table.
+struct FileRow
+{
+    // Given by the table when the row is appended; never reused within a run,
+    // so data kept elsewhere (such as downloaded pictures) can follow a file
+    // while rows before it are removed.
+    quint64 id = 0;
+
+    QString path;        // full path as it was added
+    TagFields current;   // tag read from the file; refinement may overwrite it
+    bool changed = false; // a new tag has been found or edited
+    TagFields newTag;    // the tag to write
+    TagFields listed;    // the tag as read at add time, as the file list shows it; never changes
+};

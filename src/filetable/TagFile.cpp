@@ -1,0 +1,296 @@
+#include "filetable/TagFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <taglib/id3v1genres.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2frame.h>
+#include <taglib/id3v2header.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/textidentificationframe.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+TagLib::String toTagLib(const QString &text)
+{
+    return TagLib::String(text.toStdWString());
+}
+
+QString fromTagLib(const TagLib::String &text)
+{
+    return QString::fromStdWString(text.toWString());
+}
+
+QString numberText(unsigned number)
+{
+    return number ? QString::number(number) : QString();
+}
+
+QByteArray encodedPath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// A regular file (or a link to one) we may read. A pipe or device must never
+// be opened: a read from it could block for ever.
+bool isReadableRegularFile(const QFileInfo &info)
+{
+    return info.isFile() && info.isReadable();
+}
+
+// ---- reading -----------------------------------------------------------
+
+QString id3v2Text(TagLib::ID3v2::Tag *tag, const char *frameId)
+{
+    const TagLib::ID3v2::FrameList frames = tag->frameListMap()[frameId];
+    return frames.isEmpty() ? QString() : fromTagLib(frames.front()->toString());
+}
+
+TagFields readId3v2(TagLib::ID3v2::Tag *tag)
+{
+    TagFields fields;
+    if (!tag)
+        return fields;
+    fields.artist = fromTagLib(tag->artist());
+    fields.album = fromTagLib(tag->album());
+    fields.title = fromTagLib(tag->title());
+    fields.track = numberText(tag->track());
+    fields.genre = fromTagLib(tag->genre());
+    // The recording time frame holds the year as written ("1999", "1999-05-01");
+    // version 2.3 year frames are turned into it when the tag is parsed.
+    fields.year = id3v2Text(tag, "TDRC");
+    if (fields.year.isEmpty())
+        fields.year = numberText(tag->year());
+    return fields;
+}
+
+TagFields readId3v1(TagLib::ID3v1::Tag *tag)
+{
+    TagFields fields;
+    if (!tag)
+        return fields;
+    fields.artist = fromTagLib(tag->artist());
+    fields.album = fromTagLib(tag->album());
+    fields.title = fromTagLib(tag->title());
+    fields.track = numberText(tag->track());
+    fields.genre = fromTagLib(tag->genre());
+    fields.year = numberText(tag->year());
+    return fields;
+}
+
+TagFields preferFirst(const TagFields &first, const TagFields &fallback)
+{
+    TagFields merged;
+    for (int number = 1; number <= TagFields::FieldCount; ++number) {
+        const QString value = first.field(number);
+        merged.setField(number, value.isEmpty() ? fallback.field(number) : value);
+    }
+    return merged;
+}
+
+// ---- writing -----------------------------------------------------------
+
+bool isLatin1(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
+void replaceTextFrame(TagLib::ID3v2::Tag *tag, const char *frameId, const QString &value)
+{
+    tag->removeFrames(frameId);
+    if (value.isEmpty())
+        return;
+    const auto encoding = isLatin1(value) ? TagLib::String::Latin1 : TagLib::String::UTF16;
+    auto *frame = new TagLib::ID3v2::TextIdentificationFrame(frameId, encoding);
+    frame->setText(toTagLib(value));
+    tag->addFrame(frame);
+}
+
+// Replaces the six fields and leaves every other frame as it is.
+void applyToId3v2(TagLib::ID3v2::Tag *tag, const TagFields &fields, unsigned track)
+{
+    replaceTextFrame(tag, "TPE1", fields.artist);
+    replaceTextFrame(tag, "TALB", fields.album);
+    replaceTextFrame(tag, "TIT2", fields.title);
+    replaceTextFrame(tag, "TRCK", numberText(track));
+    replaceTextFrame(tag, "TCON", fields.genre);
+    tag->removeFrames("TYER");
+    replaceTextFrame(tag, "TDRC", fields.year);
+}
+
+// ID3v1 holds Latin-1 only: other characters become "?". TagLib cuts the
+// texts to the field sizes.
+TagLib::String latin1Fit(const QString &text)
+{
+    QString fitted = text;
+    for (QChar &c : fitted) {
+        if (c.unicode() > 0xFF)
+            c = u'?';
+    }
+    return toTagLib(fitted);
+}
+
+unsigned leadingYear(const QString &year)
+{
+    // "1999-05-01" still gives 1999; anything without four leading digits gives none.
+    const QString digits = year.trimmed().left(4);
+    bool ok = false;
+    const unsigned value = digits.size() == 4 ? digits.toUInt(&ok) : 0;
+    return ok ? value : 0;
+}
+
+// A fresh ID3v1 tag with the new values only, as if the old one had been removed.
+void applyToId3v1(TagLib::ID3v1::Tag *tag, const TagFields &fields, unsigned track)
+{
+    tag->setArtist(latin1Fit(fields.artist));
+    tag->setAlbum(latin1Fit(fields.album));
+    tag->setTitle(latin1Fit(fields.title));
+    tag->setComment(TagLib::String());
+    tag->setTrack(track <= 255 ? track : 0);
+    tag->setGenreNumber(TagLib::ID3v1::genreIndex(toTagLib(fields.genre)));
+    tag->setYear(leadingYear(fields.year));
+}
+
+// Frames version 2.3 has no place for; TagLib drops them when it writes 2.3.
+bool hasFramesOnlyIn24(TagLib::ID3v2::Tag *tag)
+{
+    static const char *const only24[] = {"ASPI", "EQU2", "RVA2", "SEEK", "SIGN", "TDEN",
+                                         "TDRL", "TDTG", "TMOO", "TPRO", "TSOA", "TSOT",
+                                         "TSST", "TSOP", "TIPL", "TMCL", "TDOR"};
+    const auto &map = tag->frameListMap();
+    return std::any_of(std::begin(only24), std::end(only24),
+                       [&map](const char *id) { return map.contains(id) && !map[id].isEmpty(); });
+}
+
+bool syncFolder(const QString &folder)
+{
+    const int fd = ::open(encodedPath(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+bool copyContents(QFile &from, QFile &to)
+{
+    QByteArray buffer;
+    for (;;) {
+        buffer = from.read(1 << 20);
+        if (buffer.isEmpty())
+            return from.error() == QFile::NoError;
+        if (to.write(buffer) != buffer.size())
+            return false;
+    }
+}
+
+TagWriteResult failure(const QString &message)
+{
+    return {false, message};
+}
+
+// Applies the tag to the copy at `copyPath` with TagLib.
+TagWriteResult writeTagsInto(const QString &copyPath, bool writeV1, bool writeV2,
+                             const TagFields &fields, unsigned track)
+{
+    TagLib::MPEG::File file(encodedPath(copyPath).constData(), false);
+    if (!file.isOpen() || !file.isValid())
+        return failure(QStringLiteral("The file is not a readable MP3 file."));
+
+    int tags = 0;
+    auto version = TagLib::ID3v2::v3;
+    if (writeV2) {
+        TagLib::ID3v2::Tag *tag = file.ID3v2Tag(true);
+        // A 2.4 tag holding frames 2.3 cannot carry stays 2.4, so nothing is lost.
+        if (tag->header()->majorVersion() == 4 && hasFramesOnlyIn24(tag))
+            version = TagLib::ID3v2::v4;
+        applyToId3v2(tag, fields, track);
+        tags |= TagLib::MPEG::File::ID3v2;
+    }
+    if (writeV1) {
+        applyToId3v1(file.ID3v1Tag(true), fields, track);
+        tags |= TagLib::MPEG::File::ID3v1;
+    }
+    if (!file.save(tags, TagLib::MPEG::File::StripNone, version,
+                   TagLib::MPEG::File::DoNotDuplicate))
+        return failure(QStringLiteral("The tag could not be written."));
+    return {true, {}};
+}
+
+} // namespace
+
+std::optional<TagFields> TagFile::read(const QString &path)
+{
+    if (!isReadableRegularFile(QFileInfo(path)))
+        return std::nullopt;
+    TagLib::MPEG::File file(encodedPath(path).constData(), false);
+    if (!file.isOpen() || !file.isValid())
+        return std::nullopt;
+    return preferFirst(readId3v2(file.ID3v2Tag(false)), readId3v1(file.ID3v1Tag(false)));
+}
+
+std::optional<unsigned> TagFile::parseTrack(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || !std::all_of(trimmed.cbegin(), trimmed.cend(),
+                                          [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const unsigned value = trimmed.toUInt(&ok);
+    if (!ok || value > unsigned(std::numeric_limits<qint32>::max()))
+        return std::nullopt;
+    return value;
+}
+
+TagWriteResult TagFile::write(bool writeV1, bool writeV2, const TagFields &tag,
+                              const QString &path)
+{
+    const std::optional<unsigned> track = parseTrack(tag.track);
+    if (!track)
+        return failure(QStringLiteral("The track \"%1\" is not a number.").arg(tag.track));
+    if (!writeV1 && !writeV2)
+        return {true, {}};
+
+    const QFileInfo info(path);
+    if (!isReadableRegularFile(info))
+        return failure(QStringLiteral("The file cannot be read."));
+    // Through a link, the file it points to is the one rewritten.
+    const QString target = info.canonicalFilePath();
+    const QString folder = QFileInfo(target).absolutePath();
+
+    QFile original(target);
+    if (!original.open(QIODevice::ReadOnly))
+        return failure(QStringLiteral("The file cannot be read."));
+    QTemporaryFile copy(folder + QStringLiteral("/.") + QFileInfo(target).fileName()
+                        + QStringLiteral(".XXXXXX"));
+    if (!copy.open())
+        return failure(QStringLiteral("No new file can be made in the folder."));
+    if (!copyContents(original, copy) || !copy.flush())
+        return failure(QStringLiteral("The file could not be copied for writing."));
+    original.close();
+
+    const TagWriteResult written = writeTagsInto(copy.fileName(), writeV1, writeV2, tag, *track);
+    if (!written)
+        return written;
+
+    // The copy must be whole on disk before it takes the original's place.
+    copy.setPermissions(QFile::permissions(target));
+    if (::fsync(copy.handle()) != 0)
+        return failure(QStringLiteral("The new file could not be flushed to disk."));
+    if (std::rename(encodedPath(copy.fileName()).constData(), encodedPath(target).constData()) != 0)
+        return failure(QStringLiteral("The new file could not replace the old one."));
+    copy.setAutoRemove(false);
+    syncFolder(folder);
+    return {true, {}};
+}
