@@ -1,0 +1,91 @@
+#include "scripthost/CScript.h"
+
+#include "scripthost/BrowserWaits.h"
+#include "scripthost/ScriptFileText.h"
+#include "scripthost/Similarity.h"
+#include "scripthost/StatusSink.h"
+#include "scripthost/TextHelpers.h"
+#include "vbscript/Coerce.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// Every parameter is text: the script's value is converted, never changed.
+QString textArg(vbs::Args args, size_t index)
+{
+    return vbs::toString(args[index]);
+}
+
+} // namespace
+
+CScript::CScript()
+    : SimpleHostObject(QStringLiteral("CScript"))
+{
+    // Registered in the order the object declares its methods.
+    addFileMethods();
+    addMethod("FormatInternet", 1, 1, [](vbs::Args a) {
+        return vbs::Variant(TextHelpers::formatInternet(textArg(a, 0)));
+    });
+    addBrowserMethods();
+    addTextMethods();
+}
+
+void CScript::addFileMethods()
+{
+    addMethod("GetFileText", 1, 1, [](vbs::Args a) {
+        return vbs::Variant(ScriptFileText::read(textArg(a, 0)));
+    });
+    addMethod("SetFileText", 2, 2, [](vbs::Args a) {
+        ScriptFileText::write(textArg(a, 0), textArg(a, 1));
+    });
+}
+
+void CScript::addBrowserMethods()
+{
+    addMethod("WaitForPageToLoad", 0, 0, [this](vbs::Args) {
+        BrowserWaits::untilLoaded(browser(), m_stopCheck);
+    });
+    addMethod("Navigate", 1, 1, [this](vbs::Args a) {
+        BrowserWaits::navigate(browser(), textArg(a, 0), m_stopCheck);
+    });
+    addMethod("AppPath", 0, 0, [](vbs::Args) { return vbs::Variant(appPath()); });
+    addMethod("WaitForURL", 1, 1, [this](vbs::Args a) {
+        BrowserWaits::untilUrl(browser(), textArg(a, 0), m_stopCheck);
+    });
+}
+
+void CScript::addTextMethods()
+{
+    addMethod("Simil", 2, 2, [](vbs::Args a) {
+        return vbs::Variant(Similarity::ratio(textArg(a, 0), textArg(a, 1)));
+    });
+    addMethod("StripTags", 1, 1, [](vbs::Args a) {
+        return vbs::Variant(TextHelpers::stripTags(textArg(a, 0)));
+    });
+    addMethod("FindYear", 1, 1, [](vbs::Args a) {
+        return vbs::Variant(TextHelpers::findYear(textArg(a, 0)));
+    });
+    addMethod("UpdateStatus", 1, 1, [this](vbs::Args a) { updateStatus(textArg(a, 0)); });
+    addMethod("TrimExtra", 1, 1, [](vbs::Args a) {
+        return vbs::Variant(TextHelpers::trimExtra(textArg(a, 0)));
+    });
+}
+
+QString CScript::appPath()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+BrowserControl &CScript::browser() const
+{
+    if (!m_browser)
+        vbs::raiseError(vbs::ErrorCode::ObjectNotSet);
+    return *m_browser;
+}
+
+void CScript::updateStatus(const QString &text)
+{
+    if (m_status)
+        m_status->appendStatusText(QStringLiteral("\r\n") + text);
+}

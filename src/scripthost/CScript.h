@@ -1,0 +1,40 @@
+#pragma once
+
+#include "vbscript/SimpleHostObject.h"
+
+#include <functional>
+
+class BrowserControl;
+class StatusSink;
+
+// The helper object lookup scripts reach as `CScript` (and, as global
+// members, without the prefix): browser waits, whole-file text, status lines,
+// text clean-up and the similarity score. It keeps no data between calls and
+// never writes back into the variables a script passes.
+class CScript : public vbs::SimpleHostObject
+{
+public:
+    CScript();
+
+    // The browser the waits follow and the box status lines go to; either may
+    // be absent (a wait without a browser fails with error 91).
+    void setBrowser(BrowserControl *browser) { m_browser = browser; }
+    void setStatusSink(StatusSink *sink) { m_status = sink; }
+    // Asked while a wait runs; true ends the wait with the "stopped" error.
+    void setStopCheck(std::function<bool()> check) { m_stopCheck = std::move(check); }
+
+    // The folder of the program file, without a trailing separator.
+    static QString appPath();
+
+private:
+    void addFileMethods();
+    void addBrowserMethods();
+    void addTextMethods();
+
+    BrowserControl &browser() const;
+    void updateStatus(const QString &text);
+
+    BrowserControl *m_browser = nullptr;
+    StatusSink *m_status = nullptr;
+    std::function<bool()> m_stopCheck;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The text clean-up helpers that lookup scripts call through CScript. Each
+// takes one text and returns a new one; character classes go through the
+// Windows-1252 code of a character, as the scripts were written for.
+namespace TextHelpers {
+
+// Blanks every "<...>" (an unclosed "<" runs to the end) with spaces, so the
+// remaining text keeps its positions; then decodes "&amp;" and "&nbsp;" only,
+// and trims spaces (not tabs or line breaks) from both ends.
+QString stripTags(const QString &html);
+
+// Cuts everything before the first and after the last letter.
+QString trimExtra(const QString &text);
+
+// The first four digits that stand together, or the empty text.
+QString findYear(const QString &text);
+
+// Escapes every character that is not a letter or digit of the code page as
+// "%" plus its code in upper-case hexadecimal without a leading zero.
+QString formatInternet(const QString &text);
+
+} // namespace TextHelpers

@@ -1,0 +1,5 @@
+# CScript, its text helpers, the similarity score, the file helpers, the
+# waits, and the script tool.
+vodovev_test(test_cscript_text SOURCES test_cscript_text.cpp LIBS vodovev_scripthost)
+vodovev_test(test_cscript_simil SOURCES test_cscript_simil.cpp LIBS vodovev_scripthost)
+vodovev_test(test_cscript_files SOURCES test_cscript_files.cpp LIBS vodovev_scripthost)
