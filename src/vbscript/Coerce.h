@@ -68,4 +68,7 @@ int compareText(QStringView a, QStringView b, bool textCompare);
 // member); 91 for Nothing. Non-objects are returned as they are.
 Variant valueOf(const Variant &value);
 
+// Both spellings work: vbs::toString(v) and vbs::Coerce::toString(v).
+namespace Coerce = ::vbs;
+
 } // namespace vbs
