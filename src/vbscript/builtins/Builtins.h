@@ -24,7 +24,7 @@ using BuiltinFunction = Variant (*)(BuiltinState &state, Args args);
 
 struct Builtin {
     int minArgs = 0;
-    int maxArgs = 0;
+    int maxArgs = 0; // -1: any number
     BuiltinFunction function = nullptr;
 };
 

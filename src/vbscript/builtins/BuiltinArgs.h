@@ -1,0 +1,50 @@
+#pragma once
+
+#include "vbscript/Coerce.h"
+#include "vbscript/ScriptError.h"
+#include "vbscript/builtins/Builtins.h"
+
+#include <span>
+
+// Argument checks shared by the built-in families, and the tables each family
+// registers itself with.
+namespace vbs::builtins {
+
+struct NamedBuiltin {
+    const char *lowerCaseName;
+    Builtin builtin;
+};
+
+std::span<const NamedBuiltin> stringFunctions();
+std::span<const NamedBuiltin> conversionFunctions();
+std::span<const NamedBuiltin> mathFunctions();
+std::span<const NamedBuiltin> typeFunctions();
+std::span<const NamedBuiltin> arrayFunctions();
+std::span<const NamedBuiltin> dateFunctions();
+std::span<const NamedBuiltin> formatFunctions();
+
+// Whether argument i was given (present and not left out).
+inline bool given(Args args, int i) { return i < int(args.size()) && !isMissing(args[i]); }
+
+[[noreturn]] inline void invalidArgument() { raiseError(ErrorCode::InvalidCall); }
+
+// A whole-number argument (banker's rounding); 94 for Null, 6 beyond Long.
+inline qint32 longArg(const Variant &v) { return toLong(v); }
+
+// The optional compare argument: 0 binary (default), 1 text; 5 otherwise.
+inline bool textCompareArg(Args args, int i)
+{
+    if (!given(args, i))
+        return false;
+    const qint32 mode = longArg(args[i]);
+    if (mode != 0 && mode != 1)
+        invalidArgument();
+    return mode == 1;
+}
+
+inline Qt::CaseSensitivity caseOf(bool textCompare)
+{
+    return textCompare ? Qt::CaseInsensitive : Qt::CaseSensitive;
+}
+
+} // namespace vbs::builtins

@@ -1,0 +1,383 @@
+// Len, Left, Mid, InStr, Replace, Trim, Asc/Chr, Hex, Escape and the other
+// text functions.
+#include "vbscript/builtins/BuiltinArgs.h"
+#include "vbscript/Windows1252.h"
+
+namespace vbs::builtins {
+
+namespace {
+
+QString text(const Variant &v) { return v.isString() ? v.asString() : toString(v); }
+
+// Null in, Null out: the rule of Len, Left, LCase, Trim...
+#define RETURN_NULL_IF_NULL(v) \
+    if ((v).isNull())          \
+        return Variant::null();
+
+Variant len(BuiltinState &, Args a)
+{
+    RETURN_NULL_IF_NULL(a[0]);
+    return Variant(int(text(a[0]).size()));
+}
+
+Variant lenB(BuiltinState &, Args a)
+{
+    RETURN_NULL_IF_NULL(a[0]);
+    return Variant(int(text(a[0]).size() * 2));
+}
+
+qint32 countArg(const Variant &v)
+{
+    const qint32 n = longArg(v);
+    if (n < 0)
+        invalidArgument();
+    return n;
+}
+
+Variant left(BuiltinState &, Args a)
+{
+    const qint32 n = countArg(a[1]);
+    RETURN_NULL_IF_NULL(a[0]);
+    return Variant(text(a[0]).left(n));
+}
+
+Variant right(BuiltinState &, Args a)
+{
+    const qint32 n = countArg(a[1]);
+    RETURN_NULL_IF_NULL(a[0]);
+    return Variant(text(a[0]).right(n));
+}
+
+Variant mid(BuiltinState &, Args a)
+{
+    const qint32 start = longArg(a[1]);
+    if (start < 1)
+        invalidArgument();
+    const qint32 length = given(a, 2) ? countArg(a[2]) : -1;
+    RETURN_NULL_IF_NULL(a[0]);
+    const QString s = text(a[0]);
+    if (start > s.size())
+        return Variant(QString());
+    return Variant(s.mid(start - 1, length));
+}
+
+Variant inStr(BuiltinState &, Args a)
+{
+    // InStr(a, b) or InStr(start, a, b[, compare]).
+    qint32 start = 1;
+    int first = 0;
+    if (a.size() >= 3) {
+        if (a[0].isNull())
+            raiseError(ErrorCode::InvalidUseOfNull);
+        start = longArg(a[0]);
+        if (start < 1)
+            invalidArgument();
+        first = 1;
+    }
+    const bool textCompare = a.size() == 4 && textCompareArg(a, 3);
+    const Variant &haystack = a[first];
+    const Variant &needle = a[first + 1];
+    if (haystack.isNull() || needle.isNull())
+        return Variant::null();
+    const QString s = text(haystack);
+    const QString find = text(needle);
+    if (start > s.size())
+        return Variant(0);
+    if (find.isEmpty())
+        return Variant(start);
+    return Variant(int(s.indexOf(find, start - 1, caseOf(textCompare)) + 1));
+}
+
+Variant inStrRev(BuiltinState &, Args a)
+{
+    for (const Variant &v : a) {
+        if (v.isNull())
+            raiseError(ErrorCode::InvalidUseOfNull);
+    }
+    const QString s = text(a[0]);
+    const QString find = text(a[1]);
+    qint32 start = given(a, 2) ? longArg(a[2]) : -1;
+    if (start == 0 || start < -1)
+        invalidArgument();
+    const bool textCompare = textCompareArg(a, 3);
+    if (start == -1)
+        start = qint32(s.size());
+    if (start > s.size())
+        return Variant(0);
+    if (find.isEmpty())
+        return Variant(start);
+    const qsizetype from = start - find.size();
+    if (from < 0)
+        return Variant(0);
+    return Variant(int(s.lastIndexOf(find, from, caseOf(textCompare)) + 1));
+}
+
+Variant replace(BuiltinState &, Args a)
+{
+    for (const Variant &v : a) {
+        if (v.isNull())
+            raiseError(ErrorCode::InvalidUseOfNull);
+    }
+    const QString s = text(a[0]);
+    const QString find = text(a[1]);
+    const QString with = text(a[2]);
+    const qint32 start = given(a, 3) ? longArg(a[3]) : 1;
+    qint32 count = given(a, 4) ? longArg(a[4]) : -1;
+    if (start < 1 || count < -1)
+        invalidArgument();
+    const Qt::CaseSensitivity cs = caseOf(textCompareArg(a, 5));
+    // The result begins at `start`: what lies before it is dropped.
+    if (start > s.size())
+        return Variant(QString());
+    const QStringView rest = QStringView(s).mid(start - 1);
+    if (find.isEmpty() || count == 0)
+        return Variant(rest.toString());
+    QString out;
+    qsizetype from = 0;
+    while (count != 0) {
+        const qsizetype at = rest.indexOf(find, from, cs);
+        if (at < 0)
+            break;
+        if (out.isEmpty())
+            out.reserve(rest.size());
+        out.append(rest.mid(from, at - from)).append(with);
+        from = at + find.size();
+        if (count > 0)
+            --count;
+    }
+    if (from == 0)
+        return Variant(rest.toString());
+    out.append(rest.mid(from));
+    return Variant(std::move(out));
+}
+
+Variant lCase(BuiltinState &, Args a)
+{
+    RETURN_NULL_IF_NULL(a[0]);
+    return Variant(text(a[0]).toLower());
+}
+
+Variant uCase(BuiltinState &, Args a)
+{
+    RETURN_NULL_IF_NULL(a[0]);
+    return Variant(text(a[0]).toUpper());
+}
+
+// Trim removes spaces only: tabs and line breaks stay, as on Windows.
+QString trimSpaces(const QString &s, bool leading, bool trailing)
+{
+    qsizetype begin = 0, end = s.size();
+    while (leading && begin < end && s[begin] == u' ')
+        ++begin;
+    while (trailing && end > begin && s[end - 1] == u' ')
+        --end;
+    return s.mid(begin, end - begin);
+}
+
+Variant lTrim(BuiltinState &, Args a)
+{
+    RETURN_NULL_IF_NULL(a[0]);
+    return Variant(trimSpaces(text(a[0]), true, false));
+}
+
+Variant rTrim(BuiltinState &, Args a)
+{
+    RETURN_NULL_IF_NULL(a[0]);
+    return Variant(trimSpaces(text(a[0]), false, true));
+}
+
+Variant trim(BuiltinState &, Args a)
+{
+    RETURN_NULL_IF_NULL(a[0]);
+    return Variant(trimSpaces(text(a[0]), true, true));
+}
+
+// Strings longer than this raise "Out of memory" instead of exhausting it.
+constexpr qint64 kMaxBuiltString = qint64(256) * 1024 * 1024;
+
+void checkLength(qint64 length)
+{
+    if (length > kMaxBuiltString)
+        raiseError(ErrorCode::OutOfMemory);
+}
+
+Variant space(BuiltinState &, Args a)
+{
+    const qint32 n = countArg(a[0]);
+    checkLength(n);
+    return Variant(QString(n, u' '));
+}
+
+Variant string(BuiltinState &, Args a)
+{
+    if (a[0].isNull())
+        raiseError(ErrorCode::InvalidUseOfNull);
+    const qint32 n = countArg(a[0]);
+    RETURN_NULL_IF_NULL(a[1]);
+    QChar c;
+    if (a[1].isString()) {
+        if (a[1].asString().isEmpty())
+            invalidArgument();
+        c = a[1].asString()[0];
+    } else {
+        c = Windows1252::fromByte(quint8(longArg(a[1]) & 0xFF));
+    }
+    checkLength(n);
+    return Variant(QString(n, c));
+}
+
+Variant strReverse(BuiltinState &, Args a)
+{
+    if (a[0].isNull())
+        raiseError(ErrorCode::InvalidUseOfNull);
+    QString s = text(a[0]);
+    std::reverse(s.begin(), s.end());
+    return Variant(std::move(s));
+}
+
+Variant strComp(BuiltinState &, Args a)
+{
+    const bool textCompare = textCompareArg(a, 2);
+    if (a[0].isNull() || a[1].isNull())
+        return Variant::null();
+    return Variant::fromInteger(qint16(compareText(text(a[0]), text(a[1]), textCompare)));
+}
+
+Variant asc(BuiltinState &, Args a)
+{
+    if (a[0].isNull())
+        raiseError(ErrorCode::InvalidUseOfNull);
+    const QString s = text(a[0]);
+    if (s.isEmpty())
+        invalidArgument();
+    return Variant::fromInteger(Windows1252::toByte(s[0]));
+}
+
+Variant ascW(BuiltinState &, Args a)
+{
+    if (a[0].isNull())
+        raiseError(ErrorCode::InvalidUseOfNull);
+    const QString s = text(a[0]);
+    if (s.isEmpty())
+        invalidArgument();
+    return Variant::fromInteger(qint16(s[0].unicode()));
+}
+
+Variant chr(BuiltinState &, Args a)
+{
+    const qint32 code = longArg(a[0]);
+    if (code < 0 || code > 255)
+        invalidArgument();
+    return Variant(QString(Windows1252::fromByte(quint8(code))));
+}
+
+Variant chrW(BuiltinState &, Args a)
+{
+    const qint32 code = longArg(a[0]);
+    if (code < -32768 || code > 65535)
+        invalidArgument();
+    return Variant(QString(QChar(char16_t(code & 0xFFFF))));
+}
+
+// Hex and Oct show Integers (and Bytes, Booleans) as 16 bits, all else as 32.
+Variant radixText(const Variant &v, int base)
+{
+    if (v.isNull())
+        return Variant::null();
+    const Variant value = valueOf(v);
+    const VarType t = value.type();
+    const bool narrow = t == VarType::Empty || t == VarType::Integer || t == VarType::Byte
+                        || t == VarType::Boolean;
+    const qint32 n = narrow ? qint32(toInteger(value)) : toLong(value);
+    const quint32 bits = narrow ? quint32(quint16(n)) : quint32(n);
+    return Variant(QString::number(bits, base).toUpper());
+}
+
+Variant hex(BuiltinState &, Args a) { return radixText(a[0], 16); }
+Variant oct(BuiltinState &, Args a) { return radixText(a[0], 8); }
+
+bool keepsAsIs(char16_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+           || c == '@' || c == '*' || c == '_' || c == '+' || c == '-' || c == '.' || c == '/';
+}
+
+Variant escape(BuiltinState &, Args a)
+{
+    if (a[0].isNull())
+        raiseError(ErrorCode::InvalidUseOfNull);
+    const QString s = text(a[0]);
+    QString out;
+    out.reserve(s.size() * 3);
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (keepsAsIs(u))
+            out += c;
+        else if (u < 256)
+            out += u'%' + QString::number(u, 16).toUpper().rightJustified(2, u'0');
+        else
+            out += QStringLiteral("%u") + QString::number(u, 16).toUpper().rightJustified(4, u'0');
+    }
+    return Variant(std::move(out));
+}
+
+int hexValue(QStringView digits)
+{
+    bool ok = false;
+    const int v = digits.toString().toInt(&ok, 16);
+    return ok ? v : -1;
+}
+
+Variant unescape(BuiltinState &, Args a)
+{
+    if (a[0].isNull())
+        raiseError(ErrorCode::InvalidUseOfNull);
+    const QString s = text(a[0]);
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'%') {
+            const QStringView rest = QStringView(s).mid(i + 1);
+            if (rest.size() >= 5 && (rest[0] == u'u' || rest[0] == u'U')) {
+                const int v = hexValue(rest.mid(1, 4));
+                if (v >= 0 && !rest.mid(1, 4).contains(u'+') && !rest.mid(1, 4).contains(u'-')) {
+                    out += QChar(char16_t(v));
+                    i += 5;
+                    continue;
+                }
+            }
+            if (rest.size() >= 2) {
+                const int v = hexValue(rest.mid(0, 2));
+                if (v >= 0 && !rest.mid(0, 2).contains(u'+') && !rest.mid(0, 2).contains(u'-')) {
+                    out += QChar(char16_t(v));
+                    i += 2;
+                    continue;
+                }
+            }
+        }
+        out += s[i];
+    }
+    return Variant(std::move(out));
+}
+
+const NamedBuiltin kStrings[] = {
+    {"len", {1, 1, len}},           {"lenb", {1, 1, lenB}},
+    {"left", {2, 2, left}},         {"right", {2, 2, right}},
+    {"mid", {2, 3, mid}},           {"instr", {2, 4, inStr}},
+    {"instrrev", {2, 4, inStrRev}}, {"replace", {3, 6, replace}},
+    {"lcase", {1, 1, lCase}},       {"ucase", {1, 1, uCase}},
+    {"ltrim", {1, 1, lTrim}},       {"rtrim", {1, 1, rTrim}},
+    {"trim", {1, 1, trim}},         {"space", {1, 1, space}},
+    {"string", {2, 2, string}},     {"strreverse", {1, 1, strReverse}},
+    {"strcomp", {2, 3, strComp}},   {"asc", {1, 1, asc}},
+    {"ascw", {1, 1, ascW}},         {"chr", {1, 1, chr}},
+    {"chrw", {1, 1, chrW}},         {"hex", {1, 1, hex}},
+    {"oct", {1, 1, oct}},           {"escape", {1, 1, escape}},
+    {"unescape", {1, 1, unescape}},
+};
+
+} // namespace
+
+std::span<const NamedBuiltin> stringFunctions() { return kStrings; }
+
+} // namespace vbs::builtins
