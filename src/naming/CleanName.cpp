@@ -1,0 +1,89 @@
+#include "naming/CleanName.h"
+
+#include "naming/NameFitting.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString ForbiddenCharacters = QStringLiteral(":*?\"<>|\\");
+
+QString trimmedSpaces(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+QString replacedForbidden(QString text, bool isPath)
+{
+    for (QChar &c : text) {
+        if (IsForbiddenNameCharacter(c, isPath))
+            c = u' ';
+    }
+    return text;
+}
+
+QString rootOf(const QString &path)
+{
+    for (const char *root : {"/", "~/", "./", "../"}) {
+        if (path.startsWith(QLatin1String(root)))
+            return QLatin1String(root);
+    }
+    return QString();
+}
+
+bool namesAFolder(const QString &path)
+{
+    const QStringList names = path.split(u'/');
+    return std::any_of(names.begin(), names.end(),
+                       [](const QString &name) { return !trimmedSpaces(name).isEmpty(); });
+}
+
+QString withShortenedFolderNames(const QString &path)
+{
+    QStringList names = path.split(u'/');
+    for (QString &name : names)
+        name = FitToByteLimit(name, false);
+    return names.join(u'/');
+}
+
+NameResult cleanPath(const QString &text)
+{
+    const QString root = rootOf(text);
+    const QString path = trimmedSpaces(root + replacedForbidden(text.mid(root.size()), true));
+    if (!namesAFolder(path))
+        return NameResult::failure(QStringLiteral("The folder template gives no folder name."));
+    return NameResult::success(withShortenedFolderNames(path));
+}
+
+NameResult cleanFileName(const QString &text)
+{
+    const QString name = trimmedSpaces(replacedForbidden(text, false));
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return NameResult::failure(QStringLiteral("The name template gives no file name."));
+    const QString fitted = FitToByteLimit(name, true);
+    if (fitted.isEmpty())
+        return NameResult::failure(QStringLiteral("The file name is too long."));
+    return NameResult::success(fitted);
+}
+
+} // namespace
+
+bool IsForbiddenNameCharacter(QChar c, bool isPath)
+{
+    if (c.unicode() < 0x20)
+        return true;
+    if (c == u'/')
+        return !isPath;
+    return ForbiddenCharacters.contains(c);
+}
+
+NameResult CleanName(const QString &text, bool isPath)
+{
+    return isPath ? cleanPath(text) : cleanFileName(text);
+}

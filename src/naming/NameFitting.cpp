@@ -1,0 +1,61 @@
+#include "naming/NameFitting.h"
+
+#include <QTextBoundaryFinder>
+
+namespace {
+
+// An extension longer than this is taken as part of the name.
+constexpr qsizetype LongestExtension = 16;
+
+// Splits "stem.ext" at its last "."; a leading dot (".hidden") starts no extension.
+std::pair<QString, QString> splitExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0 || name.size() - dot > LongestExtension)
+        return {name, QString()};
+    return {name.left(dot), name.mid(dot)};
+}
+
+// The longest start of `text`, ending at a grapheme boundary, within `maxBytes`.
+QString cutToBytes(const QString &text, qsizetype maxBytes)
+{
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+    qsizetype kept = 0;
+    qsizetype keptBytes = 0;
+    for (qsizetype next = boundaries.toNextBoundary(); next > 0; next = boundaries.toNextBoundary()) {
+        const qsizetype graphemeBytes = Utf8Length(text.mid(kept, next - kept));
+        if (keptBytes + graphemeBytes > maxBytes)
+            break;
+        kept = next;
+        keptBytes += graphemeBytes;
+    }
+    QString cut = text.left(kept);
+    while (cut.endsWith(u' '))
+        cut.chop(1);
+    return cut;
+}
+
+} // namespace
+
+qsizetype Utf8Length(const QString &text)
+{
+    return text.toUtf8().size();
+}
+
+QString FitToByteLimit(const QString &name, bool keepExtension, qsizetype maxBytes)
+{
+    if (Utf8Length(name) <= maxBytes)
+        return name;
+    const auto [stem, extension] = keepExtension ? splitExtension(name) : std::pair{name, QString()};
+    const qsizetype room = maxBytes - Utf8Length(extension);
+    const QString shortStem = room > 0 ? cutToBytes(stem, room) : QString();
+    return shortStem.isEmpty() ? QString() : shortStem + extension;
+}
+
+QString NumberedName(const QString &name, int number)
+{
+    const auto [stem, extension] = splitExtension(name);
+    const QString suffix = QStringLiteral(" (%1)").arg(number) + extension;
+    const QString shortStem = cutToBytes(stem, NameByteLimit - Utf8Length(suffix));
+    return shortStem + suffix;
+}

@@ -1,0 +1,155 @@
+#include "naming/NamingTemplates.h"
+
+#include "naming/CleanName.h"
+#include "naming/TrackNumber.h"
+
+#include <QDir>
+#include <QStringList>
+
+namespace {
+
+struct Placeholder
+{
+    QLatin1StringView text;
+    TagFields::Field field;
+};
+
+// In the order they are replaced.
+const Placeholder Placeholders[] = {
+    {QLatin1StringView("%artist%"), TagFields::Artist},
+    {QLatin1StringView("%album%"), TagFields::Album},
+    {QLatin1StringView("%title%"), TagFields::Title},
+    {QLatin1StringView("%track%"), TagFields::Track},
+    {QLatin1StringView("%genre%"), TagFields::Genre},
+    {QLatin1StringView("%year%"), TagFields::Year},
+};
+
+QString placeholderValue(const TagFields &tags, TagFields::Field field)
+{
+    QString value = tags.field(field);
+    if (field == TagFields::Track)
+        value = FormatTrackNumber(value);
+    return value.replace(u'/', u' ');
+}
+
+QString expanded(QString text, const TagFields &tags)
+{
+    for (const Placeholder &placeholder : Placeholders)
+        text.replace(placeholder.text, placeholderValue(tags, placeholder.field), Qt::CaseSensitive);
+    return text;
+}
+
+qsizetype firstNonSpace(const QString &text)
+{
+    qsizetype at = 0;
+    while (at < text.size() && text.at(at) == u' ')
+        ++at;
+    return at;
+}
+
+bool startsWithDot(const QString &text)
+{
+    const qsizetype at = firstNonSpace(text);
+    return at < text.size() && text.at(at) == u'.';
+}
+
+bool isBlankFolderName(const QString &name)
+{
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        return c == u' ' || IsForbiddenNameCharacter(c, true);
+    });
+}
+
+// One folder or file name of the expanded template, kept from doing what
+// only the template's own text may do (see the header).
+QString guarded(const QString &templateName, QString name, bool isFolder)
+{
+    if (name == templateName)
+        return name;
+    if (isFolder && isBlankFolderName(name))
+        return QStringLiteral("_");
+    if (name == u"." || name == u".." || (startsWithDot(name) && !startsWithDot(templateName)))
+        name.insert(firstNonSpace(name), u'_');
+    return name;
+}
+
+QString trimmedSpaces(const QString &text)
+{
+    QString result = text.mid(firstNonSpace(text));
+    while (result.endsWith(u' '))
+        result.chop(1);
+    return result;
+}
+
+bool isAnchored(const QString &pathTemplate)
+{
+    for (const char *start : {"/", "~/", "./", "../"}) {
+        if (pathTemplate.startsWith(QLatin1String(start)))
+            return true;
+    }
+    return pathTemplate == u"~" || pathTemplate == u"." || pathTemplate == u"..";
+}
+
+} // namespace
+
+QString NewFolder(const QString &pathTemplate, const TagFields &tags)
+{
+    const QString folderTemplate = trimmedSpaces(pathTemplate);
+    if (folderTemplate.isEmpty())
+        return QStringLiteral("/");
+
+    QStringList names = folderTemplate.split(u'/');
+    for (QString &name : names)
+        name = guarded(name, expanded(name, tags), true);
+    QString folder = names.join(u'/');
+    if (!isAnchored(folderTemplate))
+        folder.prepend(QLatin1String("./"));
+    if (!folder.endsWith(u'/'))
+        folder.append(u'/');
+    return folder;
+}
+
+QString NewFileName(const QString &nameTemplate, const TagFields &tags)
+{
+    return guarded(nameTemplate, expanded(nameTemplate, tags), false);
+}
+
+QString AlbumArtName(const QString &artTemplate, const TagFields &tags)
+{
+    return NewFileName(artTemplate, tags);
+}
+
+NameResult ResolveFolder(const QString &cleanedPath, const QString &currentFolder)
+{
+    QString absolute;
+    if (cleanedPath.startsWith(u'/')) {
+        absolute = cleanedPath;
+    } else if (cleanedPath == u"~" || cleanedPath.startsWith(QLatin1String("~/"))) {
+        absolute = QDir::homePath() + cleanedPath.mid(1);
+    } else {
+        if (!currentFolder.startsWith(u'/'))
+            return NameResult::failure(QStringLiteral("The file's current folder is unknown."));
+        absolute = currentFolder + u'/' + cleanedPath;
+    }
+    absolute = QDir::cleanPath(absolute);
+    if (absolute == u"/" || !absolute.startsWith(u'/'))
+        return NameResult::failure(QStringLiteral("The folder template names the root folder."));
+    return NameResult::success(absolute + u'/');
+}
+
+NameResult CleanedNewFolder(const QString &pathTemplate, const TagFields &tags,
+                            const QString &currentFolder)
+{
+    const NameResult cleaned = CleanName(NewFolder(pathTemplate, tags), true);
+    return cleaned.ok() ? ResolveFolder(cleaned.value, currentFolder) : cleaned;
+}
+
+NameResult CleanedNewFileName(const QString &nameTemplate, const TagFields &tags)
+{
+    return CleanName(NewFileName(nameTemplate, tags), false);
+}
+
+NameResult CleanedAlbumArtName(const QString &artTemplate, const TagFields &tags)
+{
+    return CleanName(AlbumArtName(artTemplate, tags), false);
+}

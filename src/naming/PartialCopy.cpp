@@ -1,0 +1,101 @@
+#include "naming/PartialCopy.h"
+
+#include "naming/FileOperations.h"
+#include "naming/PartialFile.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 ChunkSize = 1 << 20;
+constexpr QCryptographicHash::Algorithm HashAlgorithm = QCryptographicHash::Sha256;
+
+PartialCopy failed(QFile &partial, const QString &reason)
+{
+    partial.remove();
+    return {QString(), reason};
+}
+
+// Copies everything from `source` to `target`; returns the hash of what was
+// read, or an error sentence in `error`.
+QByteArray copyContent(QFile &source, QFile &target, QString *error)
+{
+    QCryptographicHash hash(HashAlgorithm);
+    QByteArray chunk;
+    while (!(chunk = source.read(ChunkSize)).isEmpty()) {
+        hash.addData(chunk);
+        if (target.write(chunk) != chunk.size()) {
+            *error = QStringLiteral("The copy could not be written: %1").arg(target.errorString());
+            return {};
+        }
+    }
+    if (source.error() != QFileDevice::NoError)
+        *error = QStringLiteral("The file could not be read: %1").arg(source.errorString());
+    return hash.result();
+}
+
+// Permissions and times follow the file, as a move on one file system would
+// keep them. File systems that cannot hold them (FAT) are no reason to fail.
+void copyMetadata(int sourceDescriptor, int targetDescriptor)
+{
+    struct stat info;
+    if (::fstat(sourceDescriptor, &info) != 0)
+        return;
+    ::fchmod(targetDescriptor, info.st_mode & 07777);
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    ::futimens(targetDescriptor, times);
+}
+
+bool openNewPartialFile(QFile &partial, const QString &folder)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        partial.setFileName(NewPartialFileName(folder));
+        if (partial.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (!partial.exists())
+            return false;
+    }
+    return false;
+}
+
+QByteArray hashOfFile(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(HashAlgorithm);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result();
+}
+
+} // namespace
+
+PartialCopy CopyToPartialFile(const QString &source, const QString &folder)
+{
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        return {QString(), QStringLiteral("The file could not be read: %1").arg(input.errorString())};
+
+    QFile partial;
+    if (!openNewPartialFile(partial, folder))
+        return {QString(), QStringLiteral("No file could be made in the folder: %1").arg(partial.errorString())};
+
+    QString error;
+    const QByteArray sourceHash = copyContent(input, partial, &error);
+    if (!error.isEmpty())
+        return failed(partial, error);
+    if (!partial.flush())
+        return failed(partial, QStringLiteral("The copy could not be written: %1").arg(partial.errorString()));
+    copyMetadata(input.handle(), partial.handle());
+    if (::fsync(partial.handle()) != 0)
+        return failed(partial, QStringLiteral("The copy could not be saved to disk: %1").arg(FileOperations::ErrorText(errno)));
+    partial.close();
+
+    if (partial.size() != input.size() || hashOfFile(partial.fileName()) != sourceHash)
+        return failed(partial, QStringLiteral("The copy did not match the original."));
+    return {partial.fileName(), QString()};
+}

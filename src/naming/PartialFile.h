@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// A file that is being copied into a destination folder lives under a
+// temporary hidden name ending in ".vodovev-part" until it is whole and
+// flushed to disk; only then is it renamed to its real name. A file with this
+// ending is therefore never a song: it is what a killed run left behind, and
+// its original is still in place.
+inline constexpr QLatin1StringView PartialFileSuffix(".vodovev-part");
+
+bool IsPartialFile(const QString &path);
+
+// A fresh name for a partial file in `folder` (ending with "/").
+QString NewPartialFileName(const QString &folder);
