@@ -4,3 +4,4 @@ vodovev_test(test_cscript_text SOURCES test_cscript_text.cpp LIBS vodovev_script
 vodovev_test(test_cscript_simil SOURCES test_cscript_simil.cpp LIBS vodovev_scripthost)
 vodovev_test(test_cscript_files SOURCES test_cscript_files.cpp LIBS vodovev_scripthost)
 vodovev_test(test_cscript_waits SOURCES test_cscript_waits.cpp LIBS vodovev_scripthost)
+vodovev_test(test_cscript_object SOURCES test_cscript_object.cpp LIBS vodovev_scripthost)

@@ -1,0 +1,78 @@
+#include "ToolOptions.h"
+
+#include "Console.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+namespace {
+
+constexpr int kUsageExitCode = 64;
+
+QString usage()
+{
+    return QStringLiteral(
+        "Usage: vodovev-script SCRIPT.als PATH [ARTIST [ALBUM [TITLE]]]\n"
+        "       vodovev-script --run FILE.vbs\n"
+        "\n"
+        "Runs a Vodovev lookup script the way the wizard does: the script is loaded\n"
+        "into a fresh engine with the CScript, Web and Net objects, GetTagInfo is\n"
+        "called with PATH, ARTIST, ALBUM and TITLE, and the success flag and the six\n"
+        "tag fields are printed, then the album cover address when the lookup\n"
+        "succeeded. With --run, a plain script runs and MsgBox texts are printed.\n"
+        "Ctrl+C stops a running script.\n"
+        "\n"
+        "Exit status: 0 found (or --run finished), 1 not found, 2 script error,\n"
+        "3 unreadable script file, 64 bad command line, 130 stopped by Ctrl+C.\n");
+}
+
+} // namespace
+
+std::optional<ToolOptions> ToolOptions::parse(const QStringList &arguments, int &exitCode)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption runOption(QStringLiteral("run"), QString(), QStringLiteral("file"));
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption versionOption(QStringLiteral("version"));
+    parser.addOptions({runOption, helpOption, versionOption});
+    parser.addPositionalArgument(QStringLiteral("args"), QString());
+
+    exitCode = 0;
+    if (!parser.parse(arguments)) {
+        Console::err(parser.errorText() + u'\n' + usage());
+        exitCode = kUsageExitCode;
+        return std::nullopt;
+    }
+    if (parser.isSet(helpOption)) {
+        Console::out(usage());
+        return std::nullopt;
+    }
+    if (parser.isSet(versionOption)) {
+        Console::out(QStringLiteral("vodovev-script %1\n").arg(QCoreApplication::applicationVersion()));
+        return std::nullopt;
+    }
+
+    ToolOptions options;
+    const QStringList positional = parser.positionalArguments();
+    if (parser.isSet(runOption)) {
+        if (!positional.isEmpty()) {
+            Console::err(QStringLiteral("--run takes one script file and nothing else.\n") + usage());
+            exitCode = kUsageExitCode;
+            return std::nullopt;
+        }
+        options.mode = Mode::Run;
+        options.scriptPath = parser.value(runOption);
+        return options;
+    }
+    if (positional.size() < 2 || positional.size() > 5) {
+        Console::err(usage());
+        exitCode = kUsageExitCode;
+        return std::nullopt;
+    }
+    options.scriptPath = positional.front();
+    options.tagInfoArguments = positional.mid(1);
+    while (options.tagInfoArguments.size() < 4)
+        options.tagInfoArguments << QString();
+    return options;
+}
