@@ -22,14 +22,16 @@
 
 namespace {
 
+// Through UTF-8: TagLib's wide-string conversion would cut characters outside
+// the Basic Multilingual Plane down to 16 bits.
 TagLib::String toTagLib(const QString &text)
 {
-    return TagLib::String(text.toStdWString());
+    return TagLib::String(text.toStdString(), TagLib::String::UTF8);
 }
 
 QString fromTagLib(const TagLib::String &text)
 {
-    return QString::fromStdWString(text.toWString());
+    return QString::fromStdString(text.to8Bit(true));
 }
 
 QString numberText(unsigned number)
@@ -97,6 +99,14 @@ TagFields preferFirst(const TagFields &first, const TagFields &fallback)
         merged.setField(number, value.isEmpty() ? fallback.field(number) : value);
     }
     return merged;
+}
+
+// TagLib opens any file as MPEG; one that holds no MPEG audio frame at all
+// (text, another format, a tag claiming more bytes than the file has) is not
+// an MP3 file we can work on.
+bool holdsMpegAudio(TagLib::MPEG::File &file)
+{
+    return file.isOpen() && file.isValid() && file.firstFrameOffset() >= 0;
 }
 
 // ---- writing -----------------------------------------------------------
@@ -205,7 +215,7 @@ TagWriteResult writeTagsInto(const QString &copyPath, bool writeV1, bool writeV2
                              const TagFields &fields, unsigned track)
 {
     TagLib::MPEG::File file(encodedPath(copyPath).constData(), false);
-    if (!file.isOpen() || !file.isValid())
+    if (!holdsMpegAudio(file))
         return failure(QStringLiteral("The file is not a readable MP3 file."));
 
     int tags = 0;
@@ -235,7 +245,7 @@ std::optional<TagFields> TagFile::read(const QString &path)
     if (!isReadableRegularFile(QFileInfo(path)))
         return std::nullopt;
     TagLib::MPEG::File file(encodedPath(path).constData(), false);
-    if (!file.isOpen() || !file.isValid())
+    if (!holdsMpegAudio(file))
         return std::nullopt;
     return preferFirst(readId3v2(file.ID3v2Tag(false)), readId3v1(file.ID3v1Tag(false)));
 }

@@ -51,7 +51,7 @@ inline bool writeAudio(const QString &path, int frameCount = 8)
 
 inline TagLib::String toTagLib(const QString &text)
 {
-    return TagLib::String(text.toStdWString());
+    return TagLib::String(text.toStdString(), TagLib::String::UTF8);
 }
 
 inline void setFields(TagLib::Tag *tag, const TagFields &tags)
