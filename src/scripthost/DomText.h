@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+struct _xmlNode;
+
+// Reading text out of libxml2 nodes the way scripts expect from a browser
+// or from DOMDocument.
+namespace DomText {
+
+QString fromXml(const unsigned char *text);
+
+// The attribute's value, or a null QString when the node has none.
+QString attribute(const _xmlNode *node, const char *name);
+// All text below the node, as it stands in the source (textContent).
+QString textContent(const _xmlNode *node);
+// The text as a browser renders it (innerText): runs of whitespace become
+// one space, block elements and <br> start new lines (CR LF), table cells are
+// separated by tabs, and script, style and head content is left out.
+QString innerText(const _xmlNode *node);
+// The markup of the node itself (outerHTML, xml) or of its children (innerHTML).
+QString outerMarkup(const _xmlNode *node, bool html);
+QString innerMarkup(const _xmlNode *node, bool html);
+
+} // namespace DomText

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Limits every transfer of the script objects and of the album-art download
+// keeps. The window fills this from the settings store; these are the
+// defaults a fresh installation uses.
+struct HttpSettings
+{
+    // Seconds one whole transfer may take, from the request to the last byte.
+    int timeoutSeconds = 30;
+    // Bytes one response body may have once decompressed; past this the
+    // transfer is aborted with an error.
+    qint64 maxResponseBytes = 50 * 1024 * 1024;
+    // Redirects followed for one request before it fails.
+    int maxRedirects = 10;
+};

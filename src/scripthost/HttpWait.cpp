@@ -1,0 +1,34 @@
+#include "scripthost/HttpWait.h"
+
+#include "scripthost/HttpClient.h"
+#include "scripthost/HttpTransfer.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
+namespace HttpWait {
+
+void untilFinished(HttpTransfer &transfer, const HttpClient &client)
+{
+    if (transfer.isFinished())
+        return;
+    QPointer<HttpTransfer> guard(&transfer);
+    QEventLoop loop;
+    QObject::connect(&transfer, &HttpTransfer::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&transfer, &QObject::destroyed, &loop, &QEventLoop::quit);
+    // The engine's stop flag is a plain flag, so it is looked at a few times
+    // a second; the loop itself sleeps between events.
+    QTimer stopPoll;
+    QObject::connect(&stopPoll, &QTimer::timeout, &loop, [&] {
+        if (client.stopRequested() && guard)
+            guard->stop(QObject::tr("Stopped by the user."));
+    });
+    stopPoll.start(50);
+    if (client.stopRequested())
+        transfer.stop(QObject::tr("Stopped by the user."));
+    if (guard && !guard->isFinished())
+        loop.exec();
+}
+
+} // namespace HttpWait

@@ -1,0 +1,13 @@
+#pragma once
+
+class HttpClient;
+class HttpTransfer;
+
+// Synchronous calls of the script objects wait here: pending events run (the
+// window stays alive) while the thread sleeps until something happens, and a
+// stop request of the user or the engine ends the transfer at once.
+namespace HttpWait {
+
+void untilFinished(HttpTransfer &transfer, const HttpClient &client);
+
+} // namespace HttpWait
