@@ -1,10 +1,30 @@
+#include "app/Settings.h"
+#include "app/TempFolder.h"
+#include "platform/SystemDesktopServices.h"
+#include "ui/HelpWindow.h"
+#include "ui/QtFileDialogs.h"
+#include "ui/QtMessageBoxes.h"
+#include "ui/WizardWindow.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QLabel placeholder(QStringLiteral("Vodovev"));
-    placeholder.show();
+    QApplication::setApplicationName(QStringLiteral("Vodovev"));
+    QApplication::setOrganizationName(QStringLiteral("Vozarov"));
+    QApplication::setApplicationVersion(QStringLiteral(VODOVEV_VERSION));
+
+    Settings settings;
+    QtMessageBoxes messageBoxes;
+    QtFileDialogs fileDialogs;
+    SystemDesktopServices desktop;
+    HelpWindow help;
+    const TempFolder tempFolder = TempFolder::create();
+
+    WizardWindow window({messageBoxes, fileDialogs, desktop, help, settings, tempFolder});
+    messageBoxes.setOwner(&window);
+    fileDialogs.setOwner(&window);
+    window.show();
     return app.exec();
 }

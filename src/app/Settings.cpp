@@ -1,0 +1,121 @@
+#include "app/Settings.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+const QString group = QStringLiteral("Vodovev");
+
+QString tickText(bool ticked)
+{
+    return ticked ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+Settings::Settings()
+    : Settings(std::make_unique<QSettings>(QStringLiteral("Vozarov"), QStringLiteral("Vodovev")))
+{
+}
+
+Settings::Settings(std::unique_ptr<QSettings> store)
+    : m_store(std::move(store))
+{
+}
+
+Settings::~Settings() = default;
+
+QString Settings::defaultPathTemplate()
+{
+    QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    if (music.isEmpty())
+        music = QDir::homePath();
+    if (!music.endsWith(QLatin1Char('/')))
+        music += QLatin1Char('/');
+    return music + QStringLiteral("%artist%/%album%/");
+}
+
+WizardOptions Settings::defaults()
+{
+    WizardOptions options;
+    options.pathTemplate = defaultPathTemplate();
+    return options;
+}
+
+WizardOptions Settings::readOptions() const
+{
+    const WizardOptions fallback = defaults();
+    WizardOptions options;
+    options.writeId3v1 = readTick(QStringLiteral("ID3v1"), fallback.writeId3v1);
+    options.writeId3v2 = readTick(QStringLiteral("ID3v2"), fallback.writeId3v2);
+    options.pathTemplate = readText(QStringLiteral("Path"), fallback.pathTemplate);
+    options.fileTemplate = readText(QStringLiteral("File"), fallback.fileTemplate);
+    options.albumArt = readTick(QStringLiteral("AlbumArt"), fallback.albumArt);
+    options.newPath = readTick(QStringLiteral("NewPath"), fallback.newPath);
+    options.newFile = readTick(QStringLiteral("NewFile"), fallback.newFile);
+    options.albumFile = readText(QStringLiteral("AlbumFile"), fallback.albumFile);
+    options.autoRefine = readTick(QStringLiteral("AutoRefine"), fallback.autoRefine);
+    return options;
+}
+
+void Settings::writeOptions(const WizardOptions &options)
+{
+    write(QStringLiteral("ID3v1"), tickText(options.writeId3v1));
+    write(QStringLiteral("ID3v2"), tickText(options.writeId3v2));
+    write(QStringLiteral("Path"), options.pathTemplate);
+    write(QStringLiteral("File"), options.fileTemplate);
+    write(QStringLiteral("AlbumArt"), tickText(options.albumArt));
+    write(QStringLiteral("NewPath"), tickText(options.newPath));
+    write(QStringLiteral("NewFile"), tickText(options.newFile));
+    write(QStringLiteral("AlbumFile"), options.albumFile);
+    write(QStringLiteral("AutoRefine"), tickText(options.autoRefine));
+    m_store->sync();
+}
+
+QString Settings::scriptPosition(const QString &scriptName) const
+{
+    return readText(scriptName, QString());
+}
+
+void Settings::writeScriptPositions(const QStringList &scriptNamesInOrder)
+{
+    for (int row = 0; row < scriptNamesInOrder.size(); ++row)
+        write(scriptNamesInOrder.at(row), QString::number(row + 1));
+    m_store->sync();
+}
+
+void Settings::writeAtClose(const QStringList &scriptNamesInOrder, const WizardOptions &options)
+{
+    writeScriptPositions(scriptNamesInOrder);
+    writeOptions(options);
+}
+
+bool Settings::readTick(const QString &key, bool fallback) const
+{
+    const QString stored = readText(key, tickText(fallback)).trimmed();
+    if (stored == QLatin1String("1"))
+        return true;
+    if (stored == QLatin1String("0"))
+        return false;
+    return fallback;
+}
+
+QString Settings::readText(const QString &key, const QString &fallback) const
+{
+    const QVariant value = m_store->value(group + QLatin1Char('/') + key);
+    if (!value.isValid())
+        return fallback;
+    // A hand-edited value with an unquoted comma reads back as a list.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
+}
+
+void Settings::write(const QString &key, const QString &value)
+{
+    if (key.isEmpty())
+        return;
+    m_store->setValue(group + QLatin1Char('/') + key, value);
+}

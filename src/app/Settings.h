@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/WizardOptions.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class QSettings;
+
+// The per-user settings store: organisation "Vozarov", application
+// "Vodovev", every key in the group "Vodovev". Option keys are read once when
+// the window opens and written once when it closes; each script's position in
+// the catalogue is kept under the script's name.
+class Settings
+{
+public:
+    Settings();                                       // the user's own store
+    explicit Settings(std::unique_ptr<QSettings> store);  // any store (tests)
+    ~Settings();
+
+    WizardOptions readOptions() const;
+    void writeOptions(const WizardOptions &options);
+
+    // The stored position (1-based, as text) of a script; empty when none.
+    QString scriptPosition(const QString &scriptName) const;
+    // Stores the position of every script, from the top of the list down.
+    void writeScriptPositions(const QStringList &scriptNamesInOrder);
+
+    // What is written at close: the script positions first, then the options,
+    // so that an option wins over a script that happens to share its key.
+    void writeAtClose(const QStringList &scriptNamesInOrder, const WizardOptions &options);
+
+    static QString defaultPathTemplate();
+    static WizardOptions defaults();
+
+private:
+    bool readTick(const QString &key, bool fallback) const;
+    QString readText(const QString &key, const QString &fallback) const;
+    void write(const QString &key, const QString &value);
+
+    std::unique_ptr<QSettings> m_store;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+// Shows the help topic of a context number (1020 for page 1, then every ten
+// up to 1070 for page 6) and closes again when the program ends.
+class HelpViewer
+{
+public:
+    virtual ~HelpViewer() = default;
+
+    virtual void showTopic(int contextNumber) = 0;
+    virtual void quit() = 0;
+};

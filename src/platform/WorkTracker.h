@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+
+// Long work that lets window events run while it waits (a lookup, the
+// automatic mode, the apply run) holds a WorkTracker::Guard for as long as it
+// runs. Closing the window asks the work to stop through requestStop(); the
+// work sees isStopRequested() (or the stopRequested() signal) in its waits,
+// unwinds, and the window shuts down once the last guard is gone.
+class WorkTracker : public QObject
+{
+    Q_OBJECT
+public:
+    class Guard
+    {
+    public:
+        explicit Guard(WorkTracker &tracker);
+        ~Guard();
+        Guard(const Guard &) = delete;
+        Guard &operator=(const Guard &) = delete;
+
+        bool isStopRequested() const { return m_tracker.isStopRequested(); }
+
+    private:
+        WorkTracker &m_tracker;
+    };
+
+    using QObject::QObject;
+
+    bool isBusy() const { return m_running > 0; }
+    bool isStopRequested() const { return m_stopRequested; }
+    void requestStop();
+
+signals:
+    void stopRequested();
+    void allWorkEnded();
+
+private:
+    void begin();
+    void end();
+
+    int m_running = 0;
+    bool m_stopRequested = false;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/HelpViewer.h"
+
+#include <QList>
+
+// A HelpViewer for tests: records the topics asked for and whether it was told
+// to quit.
+class RecordingHelpViewer : public HelpViewer
+{
+public:
+    void showTopic(int contextNumber) override { topics.append(contextNumber); }
+    void quit() override { ++quitCalls; }
+
+    QList<int> topics;
+    int quitCalls = 0;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QLabel>
+
+// A label that reports a click of the left mouse button (captions that move
+// the focus, the play picture, the link to the destination folder).
+class ClickableLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};

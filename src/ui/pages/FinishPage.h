@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ui/pages/WizardPage.h"
+
+#include <array>
+
+class ClickableLabel;
+class QLabel;
+class QProgressBar;
+
+// Page 6: the run that writes the tags and moves the files.
+class FinishPage : public WizardPage
+{
+    Q_OBJECT
+public:
+    explicit FinishPage(QWidget *parent = nullptr);
+
+    ClickableLabel *lLink = nullptr;          // opens the folder it names
+    QLabel *lAction = nullptr;                // what the run is doing
+    QLabel *lError = nullptr;
+    std::array<QProgressBar *, 2> prog{};     // [1]
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/pages/WizardPage.h"
+
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+// Page 5: the templates for the new folder, file name and album-art name.
+class TemplatesPage : public WizardPage
+{
+    Q_OBJECT
+public:
+    explicit TemplatesPage(QWidget *parent = nullptr);
+
+    std::array<QLabel *, 25> l{};         // [3], and [19..24] inside fra[1]
+    QCheckBox *chkNewPath = nullptr;
+    QLineEdit *txtPath = nullptr;
+    QCheckBox *chkNewFilename = nullptr;
+    QLineEdit *txtFilename = nullptr;
+    QCheckBox *chkAlbumArt = nullptr;
+    QLineEdit *txtAlbumArt = nullptr;
+    std::array<QGroupBox *, 3> fra{};     // [1]: the list of variables
+
+private:
+    void buildVariableList();
+};
