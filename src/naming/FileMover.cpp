@@ -153,5 +153,5 @@ MoveReport FileMover::finish(Placement &placement, MoveReport report, const QStr
 bool FileMover::isOwnFile(const QString &path, const Status &status) const
 {
     const auto own = m_ownFiles.constFind(path);
-    return own != m_ownFiles.cend() && own->isSameFileAs(status);
+    return own != m_ownFiles.cend() && status.isUnchangedSince(*own);
 }

@@ -49,6 +49,7 @@ Status StatusOf(const QString &path)
     status.isLink = S_ISLNK(info.st_mode);
     status.device = info.st_dev;
     status.inode = info.st_ino;
+    status.changeTimeNs = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
     return status;
 }
 

@@ -15,11 +15,18 @@ struct Status
     bool isLink = false;
     quint64 device = 0;
     quint64 inode = 0;
+    qint64 changeTimeNs = 0; // ctime: any change to the file or its name sets it anew
 
     bool exists() const { return error == 0; }
     bool isSameFileAs(const Status &other) const
     {
         return exists() && other.exists() && device == other.device && inode == other.inode;
+    }
+    // The same file, untouched since `other` was taken (inode numbers of
+    // deleted files are reused, change times are not).
+    bool isUnchangedSince(const Status &other) const
+    {
+        return isSameFileAs(other) && changeTimeNs == other.changeTimeNs;
     }
 };
 

@@ -30,7 +30,7 @@ QString cutToBytes(const QString &text, qsizetype maxBytes)
         keptBytes += graphemeBytes;
     }
     QString cut = text.left(kept);
-    while (cut.endsWith(u' '))
+    while (kept < text.size() && cut.endsWith(u' '))
         cut.chop(1);
     return cut;
 }

@@ -47,10 +47,20 @@ qsizetype firstNonSpace(const QString &text)
     return at;
 }
 
-bool startsWithDot(const QString &text)
+// Where a name will start once cleaned: a file name loses its leading spaces
+// and forbidden characters (which become spaces), a folder name nothing.
+qsizetype cleanedStart(const QString &name, bool isFolder)
 {
-    const qsizetype at = firstNonSpace(text);
-    return at < text.size() && text.at(at) == u'.';
+    qsizetype at = 0;
+    while (!isFolder && at < name.size() && (name.at(at) == u' ' || IsForbiddenNameCharacter(name.at(at), false)))
+        ++at;
+    return at;
+}
+
+bool startsWithDot(const QString &name, bool isFolder)
+{
+    const qsizetype at = cleanedStart(name, isFolder);
+    return at < name.size() && name.at(at) == u'.';
 }
 
 bool isBlankFolderName(const QString &name)
@@ -68,8 +78,8 @@ QString guarded(const QString &templateName, QString name, bool isFolder)
         return name;
     if (isFolder && isBlankFolderName(name))
         return QStringLiteral("_");
-    if (name == u"." || name == u".." || (startsWithDot(name) && !startsWithDot(templateName)))
-        name.insert(firstNonSpace(name), u'_');
+    if (name == u"." || name == u".." || (startsWithDot(name, isFolder) && !startsWithDot(templateName, isFolder)))
+        name.insert(cleanedStart(name, isFolder), u'_');
     return name;
 }
 
