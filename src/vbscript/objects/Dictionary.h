@@ -1,0 +1,56 @@
+#pragma once
+
+#include "vbscript/SimpleHostObject.h"
+
+#include <QHash>
+
+#include <optional>
+#include <vector>
+
+// Scripting.Dictionary (TypeName "Dictionary"): keys in insertion order,
+// Item as the default member (reading or writing a missing key creates it),
+// Add (457 for a key already there), Exists, Count, Keys, Items, Remove
+// (32811 for a missing key), RemoveAll, Key(old) = new, CompareMode (binary
+// or text; fixed once the dictionary holds data). For Each gives the keys.
+// The text "1" and the number 1 are different keys; numbers match by value
+// (1 and 1.0 are one key), objects by identity.
+//
+// The engine creates it for CreateObject("Scripting.Dictionary") through
+// makeDictionary().
+namespace vbs {
+
+class Dictionary : public SimpleHostObject
+{
+public:
+    Dictionary();
+
+    void add(const Variant &key, const Variant &item);
+    Variant item(const Variant &key);
+    void setItem(const Variant &key, const Variant &item);
+    bool exists(const Variant &key) const;
+    void remove(const Variant &key);
+    void removeAll();
+    void rename(const Variant &oldKey, const Variant &newKey);
+    qint32 count() const { return qint32(m_index.size()); }
+    std::vector<Variant> keys() const;
+    std::vector<Variant> items() const;
+
+private:
+    struct Entry {
+        Variant key;
+        Variant item;
+    };
+
+    QString hashKey(const Variant &key) const;
+    std::optional<size_t> find(const Variant &key) const;
+    size_t insert(const Variant &key, const Variant &item);
+    void compact();
+
+    std::vector<std::optional<Entry>> m_entries; // insertion order; removed ones are empty
+    QHash<QString, size_t> m_index;              // hash key -> position in m_entries
+    bool m_textCompare = false;
+};
+
+ObjectRef makeDictionary();
+
+} // namespace vbs

@@ -1,0 +1,147 @@
+#include "vbscript/objects/RegExp.h"
+
+#include "vbscript/Coerce.h"
+#include "vbscript/objects/RegExpMatches.h"
+#include "vbscript/objects/RegExpPattern.h"
+
+namespace vbs {
+
+namespace {
+
+// Arguments reach the object as COM strings: Booleans become "-1" and "0".
+QString textArg(const Variant &v)
+{
+    if (v.isString())
+        return v.asString();
+    if (v.type() == VarType::Boolean)
+        return v.asBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    return toConcatString(v);
+}
+
+// Walks the matches of `re` in `text` the way JScript does: after an empty
+// match the search moves on by one character.
+template <typename Visit>
+void forEachMatch(const QRegularExpression &re, const QString &text, bool global, Visit visit)
+{
+    qsizetype from = 0;
+    while (from <= text.size()) {
+        const QRegularExpressionMatch m = re.match(text, from);
+        if (!m.hasMatch())
+            return;
+        visit(m);
+        if (!global)
+            return;
+        from = m.capturedEnd(0) > m.capturedStart(0) ? m.capturedEnd(0) : m.capturedEnd(0) + 1;
+    }
+}
+
+// Appends the replacement for one match: $1..$99, $&, $`, $', $$.
+void expand(QString &out, const QString &replacement, const QRegularExpressionMatch &m,
+            const QString &text)
+{
+    const int groups = m.regularExpression().captureCount();
+    for (qsizetype i = 0; i < replacement.size(); ++i) {
+        const QChar c = replacement[i];
+        const QChar next = i + 1 < replacement.size() ? replacement[i + 1] : QChar();
+        if (c != u'$' || next.isNull()) {
+            out += c;
+            continue;
+        }
+        if (next == u'$') {
+            out += u'$';
+            ++i;
+        } else if (next == u'&') {
+            out += m.captured(0);
+            ++i;
+        } else if (next == u'`') {
+            out += QStringView(text).left(m.capturedStart(0));
+            ++i;
+        } else if (next == u'\'') {
+            out += QStringView(text).mid(m.capturedEnd(0));
+            ++i;
+        } else if (next.isDigit()) {
+            const QChar third = i + 2 < replacement.size() ? replacement[i + 2] : QChar();
+            const int one = next.digitValue();
+            const int two = third.isDigit() ? one * 10 + third.digitValue() : -1;
+            if (two >= 1 && two <= groups) {
+                out += m.captured(two);
+                i += 2;
+            } else if (one >= 1 && one <= groups) {
+                out += m.captured(one);
+                i += 1;
+            } else {
+                out += c; // no such group: the text stays as written
+            }
+        } else {
+            out += c;
+        }
+    }
+}
+
+} // namespace
+
+RegExp::RegExp() : SimpleHostObject("IRegExp2")
+{
+    addProperty("Pattern", [this] { return Variant(m_pattern); },
+                [this](const Variant &v) { m_pattern = toString(v); invalidate(); });
+    addProperty("Global", [this] { return Variant(m_global); },
+                [this](const Variant &v) { m_global = toBool(v); });
+    addProperty("IgnoreCase", [this] { return Variant(m_ignoreCase); },
+                [this](const Variant &v) { m_ignoreCase = toBool(v); invalidate(); });
+    addProperty("Multiline", [this] { return Variant(m_multiline); },
+                [this](const Variant &v) { m_multiline = toBool(v); invalidate(); });
+    addMethod("Test", 1, 1, [this](Args a) { return Variant(test(textArg(a[0]))); });
+    addMethod("Execute", 1, 1, [this](Args a) { return execute(textArg(a[0])); });
+    addMethod("Replace", 2, 2, [this](Args a) {
+        return Variant(replace(textArg(a[0]), textArg(a[1])));
+    });
+}
+
+const QRegularExpression &RegExp::compiled()
+{
+    if (m_compiled)
+        return *m_compiled;
+    const RegExpPattern::Translation t = RegExpPattern::translate(m_pattern, m_multiline);
+    if (t.errorNumber)
+        raiseError(t.errorNumber);
+    QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption;
+    if (m_ignoreCase)
+        options |= QRegularExpression::CaseInsensitiveOption;
+    QRegularExpression re(t.pcre, options);
+    if (!re.isValid())
+        raiseError(ErrorCode::RegExpSyntax);
+    re.optimize();
+    m_compiled = std::move(re);
+    return *m_compiled;
+}
+
+bool RegExp::test(const QString &text)
+{
+    return compiled().match(text).hasMatch();
+}
+
+Variant RegExp::execute(const QString &text)
+{
+    std::vector<ObjectRef> matches;
+    forEachMatch(compiled(), text, m_global, [&](const QRegularExpressionMatch &m) {
+        matches.push_back(makeMatch(m));
+    });
+    return Variant(makeMatches(std::move(matches)));
+}
+
+QString RegExp::replace(const QString &text, const QString &replacement)
+{
+    QString out;
+    qsizetype copied = 0;
+    forEachMatch(compiled(), text, m_global, [&](const QRegularExpressionMatch &m) {
+        out += QStringView(text).mid(copied, m.capturedStart(0) - copied);
+        expand(out, replacement, m, text);
+        copied = m.capturedEnd(0);
+    });
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
+ObjectRef makeRegExp() { return std::make_shared<RegExp>(); }
+
+} // namespace vbs

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "vbscript/SimpleHostObject.h"
+
+#include <QRegularExpression>
+
+// VBScript's RegExp object (TypeName "IRegExp2"): Pattern, Global,
+// IgnoreCase, Multiline, Test, Execute and Replace, with the JScript pattern
+// dialect. The pattern is compiled at first use, so a bad one fails Test,
+// Execute or Replace with 5017..5021, not the assignment to Pattern.
+//
+// The engine creates it for `New RegExp` and CreateObject("VBScript.RegExp")
+// through makeRegExp().
+namespace vbs {
+
+class RegExp : public SimpleHostObject
+{
+public:
+    RegExp();
+
+    bool test(const QString &text);
+    Variant execute(const QString &text);
+    QString replace(const QString &text, const QString &replacement);
+
+private:
+    const QRegularExpression &compiled();
+    void invalidate() { m_compiled.reset(); }
+
+    QString m_pattern;
+    bool m_global = false;
+    bool m_ignoreCase = false;
+    bool m_multiline = false;
+    std::optional<QRegularExpression> m_compiled;
+};
+
+ObjectRef makeRegExp();
+
+} // namespace vbs
