@@ -1,0 +1,125 @@
+// Prints figures for adding generated MP3 files through FileAdder (the code
+// behind Add Folder) and for writing tags with WriteTag.
+//   bench_filetable [file counts...]     default: 2000 20000
+#include "common/Mp3Fixture.h"
+#include "filetable/FileAdder.h"
+#include "filetable/FileTable.h"
+#include "filetable/TagFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int FilesPerFolder = 200;
+constexpr int WriteCount = 2000;
+
+long peakMemoryKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+QString fileName(const QString &root, int i)
+{
+    return QString("%1/disc %2/track %3.mp3").arg(root).arg(i / FilesPerFolder, 3, 10, QChar('0')).arg(i, 6, 10, QChar('0'));
+}
+
+// Tagged files, FilesPerFolder to a folder, as a music collection would be.
+bool generate(const QString &root, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString path = fileName(root, i);
+        if (i % FilesPerFolder == 0 && !QDir().mkpath(QFileInfo(path).path()))
+            return false;
+        const TagFields tag{"Artist " + QString::number(i % 97), "Album " + QString::number(i / FilesPerFolder),
+                            "Title " + QString::number(i), QString::number(i % 20 + 1), "Rock", "1999"};
+        if (!Mp3Fixture::writeTagged(path, tag, Mp3Fixture::V1AndV2, 3, 4))
+            return false;
+    }
+    return true;
+}
+
+void benchAdding(int count)
+{
+    QTemporaryDir dir;
+    QElapsedTimer timer;
+    timer.start();
+    if (!generate(dir.path(), count)) {
+        std::printf("could not generate %d files in %s\n", count, qPrintable(dir.path()));
+        return;
+    }
+    std::printf("add folder, %d files (generated in %.1f s)\n", count, timer.elapsed() / 1000.0);
+
+    FileTable table;
+    FileAdder adder(table);
+    QEventLoop loop;
+    QObject::connect(&adder, &FileAdder::finished, &loop, &QEventLoop::quit);
+
+    // How long the GUI thread goes without running a 10 ms timer: the longest
+    // time the window would not repaint or react.
+    QElapsedTimer sinceTick;
+    qint64 longestStall = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestStall = std::max(longestStall, sinceTick.restart());
+    });
+
+    timer.restart();
+    sinceTick.start();
+    ticker.start();
+    adder.addFolder(dir.path() + "/");
+    loop.exec();
+    const qint64 elapsed = std::max<qint64>(timer.elapsed(), 1);
+
+    std::printf("  added %d rows in %.2f s: %.0f files/s\n", table.count(), elapsed / 1000.0,
+                table.count() * 1000.0 / elapsed);
+    std::printf("  longest GUI-thread stall: %lld ms\n", static_cast<long long>(longestStall));
+    std::printf("  peak memory of the process so far: %.1f MiB\n", peakMemoryKiB() / 1024.0);
+}
+
+void benchWriting()
+{
+    QTemporaryDir dir;
+    if (!generate(dir.path(), WriteCount)) {
+        std::printf("could not generate files for writing\n");
+        return;
+    }
+    const TagFields tag{"Новый исполнитель", "New Album", "New Title", "7", "Jazz", "2024"};
+    QElapsedTimer timer;
+    timer.start();
+    int written = 0;
+    for (int i = 0; i < WriteCount; ++i)
+        written += WriteTag(true, true, tag, fileName(dir.path(), i)).ok ? 1 : 0;
+    const qint64 elapsed = std::max<qint64>(timer.elapsed(), 1);
+    std::printf("WriteTag (ID3v1 + ID3v2), %d files: %d written in %.2f s: %.0f files/s\n", WriteCount,
+                written, elapsed / 1000.0, written * 1000.0 / elapsed);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QList<int> counts;
+    for (const QString &argument : app.arguments().mid(1))
+        counts << argument.toInt();
+    if (counts.isEmpty())
+        counts = {2000, 20000};
+
+    std::printf("peak memory at start: %.1f MiB\n", peakMemoryKiB() / 1024.0);
+    for (int count : counts)
+        benchAdding(count);
+    benchWriting();
+    return 0;
+}
