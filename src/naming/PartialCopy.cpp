@@ -3,7 +3,6 @@
 #include "naming/FileOperations.h"
 #include "naming/PartialFile.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 
 #include <cerrno>
@@ -13,7 +12,6 @@
 namespace {
 
 constexpr qint64 ChunkSize = 1 << 20;
-constexpr QCryptographicHash::Algorithm HashAlgorithm = QCryptographicHash::Sha256;
 
 PartialCopy failed(QFile &partial, const QString &reason)
 {
@@ -21,22 +19,18 @@ PartialCopy failed(QFile &partial, const QString &reason)
     return {QString(), reason};
 }
 
-// Copies everything from `source` to `target`; returns the hash of what was
-// read, or an error sentence in `error`.
-QByteArray copyContent(QFile &source, QFile &target, QString *error)
+// Copies everything from `source` to `target`; returns an error sentence,
+// empty on success.
+QString copyContent(QFile &source, QFile &target)
 {
-    QCryptographicHash hash(HashAlgorithm);
     QByteArray chunk;
     while (!(chunk = source.read(ChunkSize)).isEmpty()) {
-        hash.addData(chunk);
-        if (target.write(chunk) != chunk.size()) {
-            *error = QStringLiteral("The copy could not be written: %1").arg(target.errorString());
-            return {};
-        }
+        if (target.write(chunk) != chunk.size())
+            return QStringLiteral("The copy could not be written: %1").arg(target.errorString());
     }
     if (source.error() != QFileDevice::NoError)
-        *error = QStringLiteral("The file could not be read: %1").arg(source.errorString());
-    return hash.result();
+        return QStringLiteral("The file could not be read: %1").arg(source.errorString());
+    return QString();
 }
 
 // Permissions and times follow the file, as a move on one file system would
@@ -63,13 +57,21 @@ bool openNewPartialFile(QFile &partial, const QString &folder)
     return false;
 }
 
-QByteArray hashOfFile(const QString &path)
+// Reads both files again and compares them byte for byte.
+bool haveSameContent(const QString &first, const QString &second)
 {
-    QFile file(path);
-    QCryptographicHash hash(HashAlgorithm);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return {};
-    return hash.result();
+    QFile a(first);
+    QFile b(second);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+        return false;
+    for (;;) {
+        const QByteArray chunkA = a.read(ChunkSize);
+        const QByteArray chunkB = b.read(ChunkSize);
+        if (chunkA != chunkB || a.error() != QFileDevice::NoError || b.error() != QFileDevice::NoError)
+            return false;
+        if (chunkA.isEmpty())
+            return true;
+    }
 }
 
 } // namespace
@@ -84,8 +86,7 @@ PartialCopy CopyToPartialFile(const QString &source, const QString &folder)
     if (!openNewPartialFile(partial, folder))
         return {QString(), QStringLiteral("No file could be made in the folder: %1").arg(partial.errorString())};
 
-    QString error;
-    const QByteArray sourceHash = copyContent(input, partial, &error);
+    const QString error = copyContent(input, partial);
     if (!error.isEmpty())
         return failed(partial, error);
     if (!partial.flush())
@@ -95,7 +96,7 @@ PartialCopy CopyToPartialFile(const QString &source, const QString &folder)
         return failed(partial, QStringLiteral("The copy could not be saved to disk: %1").arg(FileOperations::ErrorText(errno)));
     partial.close();
 
-    if (partial.size() != input.size() || hashOfFile(partial.fileName()) != sourceHash)
+    if (!haveSameContent(source, partial.fileName()))
         return failed(partial, QStringLiteral("The copy did not match the original."));
     return {partial.fileName(), QString()};
 }

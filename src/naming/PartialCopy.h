@@ -14,6 +14,6 @@ struct PartialCopy
 
 // Copies `source` into `folder` (ending with "/"): writes the partial file,
 // gives it the source's permissions and times, flushes it to disk (fsync),
-// then reads it back and compares its size and SHA-256 with the source's.
+// then reads both back and compares them byte for byte.
 // On any failure the partial file is removed and the source is untouched.
 PartialCopy CopyToPartialFile(const QString &source, const QString &folder);
