@@ -101,6 +101,10 @@ public:
     // kStoppedErrorNumber ("The script was stopped"), which On Error Resume
     // Next does not catch. Does nothing when no script is running.
     void requestStop();
+    // Whether a stop was asked for and the script has not ended yet. A host
+    // member that waits should end its wait then by throwing
+    // ScriptError(kStoppedErrorNumber).
+    bool isStopRequested() const;
     bool isRunning() const;
 
     class Private;

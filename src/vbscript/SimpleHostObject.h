@@ -14,10 +14,10 @@ namespace vbs {
 //   class Browser : public vbs::SimpleHostObject {
 //   public:
 //       Browser() : SimpleHostObject("WebBrowser") {
-//           addMethod("Navigate", 1, 1, [this](vbs::Args a) { navigate(vbs::toString(a[0])); });
+//           addMethod("Navigate", 1, 1, [this](vbs::Args a) { navigate(vbs::Coerce::toString(a[0])); });
 //           addProperty("ReadyState", [this] { return vbs::Variant(m_state); });
 //           addProperty("Silent", [this] { return vbs::Variant(m_silent); },
-//                       [this](const vbs::Variant &v) { m_silent = vbs::toBool(v); });
+//                       [this](const vbs::Variant &v) { m_silent = vbs::Coerce::toBool(v); });
 //           addIndexedProperty("item", 1, 1, [this](vbs::Args a) { return item(a[0]); });
 //           setDefaultMember("item");
 //           setEnumerator([this] { return std::make_unique<vbs::ListEnumerator>(all()); });

@@ -1,0 +1,687 @@
+#include "vbscript/Interpreter.h"
+
+#include "vbscript/Coerce.h"
+#include "vbscript/ErrObject.h"
+#include "vbscript/Limits.h"
+#include "vbscript/Operators.h"
+#include "vbscript/Parser.h"
+#include "vbscript/ScriptObject.h"
+
+namespace vbs {
+
+// ---- entry and run control ---------------------------------------------------
+
+EntryGuard::EntryGuard(Interpreter &i) : m_i(i)
+{
+    if (m_i.m_entryDepth++ == 0) {
+        char marker = 0;
+        m_i.m_stackBase = &marker;
+        m_i.m_stopRequested.store(false, std::memory_order_relaxed);
+        m_i.m_clock.start();
+        m_i.m_nextPumpAt = m_i.m_pumpIntervalMs;
+        m_i.m_callDepth = 0;
+    }
+}
+
+EntryGuard::~EntryGuard()
+{
+    --m_i.m_entryDepth;
+}
+
+void Interpreter::throwStopped()
+{
+    throw ScriptError(kStoppedErrorNumber, kStoppedErrorText, QStringLiteral("Vodovev"));
+}
+
+void Interpreter::pumpIfDue()
+{
+    if (!m_pump || m_inPump || m_clock.elapsed() < m_nextPumpAt)
+        return;
+    m_inPump = true;
+    try {
+        m_pump();
+    } catch (...) {
+        m_inPump = false;
+        throw;
+    }
+    m_inPump = false;
+    m_nextPumpAt = m_clock.elapsed() + m_pumpIntervalMs;
+    if (stopRequested())
+        throwStopped();
+}
+
+Interpreter::Interpreter(Engine &engine) : m_engine(engine), m_link(std::make_shared<InterpreterLink>())
+{
+    m_link->interpreter = this;
+    reset();
+}
+
+Interpreter::~Interpreter()
+{
+    m_globals.clear();
+    m_entryStore.clear(); // may run Class_Terminate of objects still held
+    m_link->interpreter = nullptr;
+}
+
+void Interpreter::reset()
+{
+    // Releasing variables may run Class_Terminate, which needs the classes.
+    for (GlobalEntry &e : m_entryStore)
+        e.value = Variant();
+    m_globals.clear();
+    m_entryStore.clear();
+    m_programs.clear();
+    m_namedObjects.clear();
+    ++m_generation;
+    m_err = ErrState();
+    m_optionExplicitTop = false;
+    m_builtinState = BuiltinState();
+    m_errObjectRef = std::make_shared<ErrObject>(*this);
+    GlobalEntry &err = defineGlobal(QStringLiteral("Err"));
+    err.kind = GlobalEntry::Kind::Object;
+    err.value = m_errObjectRef;
+}
+
+void Interpreter::addObject(const QString &name, ObjectRef object, bool globalMembers)
+{
+    m_namedObjects.push_back({name.toLower(), object, globalMembers});
+    GlobalEntry &e = defineGlobal(name);
+    e.kind = GlobalEntry::Kind::Object;
+    e.value = std::move(object);
+}
+
+void Interpreter::registerObjectFactory(const QString &progId, Engine::ObjectFactory factory)
+{
+    m_factories.insert(progId.toLower(), std::move(factory));
+}
+
+void Interpreter::setEventPump(Engine::EventPump pump, int intervalMs)
+{
+    m_pump = std::move(pump);
+    m_pumpIntervalMs = qMax(1, intervalMs);
+}
+
+ObjectRef Interpreter::createObject(const QString &progId)
+{
+    const auto it = m_factories.constFind(progId.toLower());
+    if (it == m_factories.constEnd() || !*it)
+        raiseError(ErrorCode::CantCreateObject);
+    ObjectRef object = (*it)();
+    if (!object)
+        raiseError(ErrorCode::CantCreateObject);
+    return object;
+}
+
+void Interpreter::setErr(const ScriptError &e)
+{
+    m_err.number = e.number();
+    m_err.description = e.description();
+    m_err.source = e.source();
+}
+
+// ---- globals -------------------------------------------------------------------
+
+GlobalEntry &Interpreter::defineGlobal(const QString &name)
+{
+    const QString lower = name.toLower();
+    GlobalEntry *&slot = m_globals[lower];
+    if (!slot) {
+        m_entryStore.emplace_back();
+        slot = &m_entryStore.back();
+        ++m_generation;
+    }
+    slot->name = name;
+    return *slot;
+}
+
+GlobalEntry *Interpreter::lookupGlobal(const QString &lower)
+{
+    if (GlobalEntry *e = m_globals.value(lower))
+        return e;
+    auto remember = [&](GlobalEntry::Kind kind) -> GlobalEntry * {
+        GlobalEntry &e = defineGlobal(lower);
+        e.kind = kind;
+        return &e;
+    };
+    const int engineBuiltin = findEngineBuiltin(lower);
+    if (engineBuiltin >= 0) {
+        GlobalEntry *e = remember(GlobalEntry::Kind::EngineBuiltin);
+        e->engineBuiltin = engineBuiltin;
+        return e;
+    }
+    if (const Builtin *b = findBuiltin(lower)) {
+        GlobalEntry *e = remember(GlobalEntry::Kind::Builtin);
+        e->builtin = b;
+        return e;
+    }
+    if (const Variant *c = findConstant(lower)) {
+        GlobalEntry *e = remember(GlobalEntry::Kind::Constant);
+        e->value = *c;
+        return e;
+    }
+    for (const NamedObject &o : m_namedObjects) {
+        if (o.globalMembers && o.object && o.object->hasMember(lower)) {
+            GlobalEntry *e = remember(GlobalEntry::Kind::HostMember);
+            e->value = o.object;
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+GlobalEntry *Interpreter::globalFor(const NameExpr &n)
+{
+    NameBinding &b = const_cast<NameBinding &>(n.binding);
+    if (b.cached)
+        return b.cached;
+    if (b.cachedGeneration == m_generation)
+        return nullptr;
+    GlobalEntry *e = lookupGlobal(n.lower);
+    if (e)
+        b.cached = e;
+    else
+        b.cachedGeneration = m_generation;
+    return e;
+}
+
+// ---- programs --------------------------------------------------------------------
+
+void Interpreter::hoist(const std::shared_ptr<Program> &program)
+{
+    for (const ConstDef &c : program->constants) {
+        GlobalEntry &e = defineGlobal(c.name);
+        e.kind = GlobalEntry::Kind::Constant;
+        e.value = c.value;
+    }
+    for (const auto &proc : program->procedures) {
+        GlobalEntry &e = defineGlobal(proc->name);
+        e.kind = GlobalEntry::Kind::Procedure;
+        e.procedure = proc.get();
+        e.program = program;
+    }
+    for (const auto &cls : program->classes) {
+        GlobalEntry &e = defineGlobal(cls->name);
+        e.kind = GlobalEntry::Kind::Class;
+        e.classDef = cls.get();
+        e.program = program;
+    }
+}
+
+void Interpreter::loadProgram(std::shared_ptr<Program> program, Frame *localFrame)
+{
+    // Code without procedures or classes is not needed once it has run.
+    if (!program->procedures.empty() || !program->classes.empty())
+        m_programs.push_back(program);
+    hoist(program);
+    if (!localFrame) {
+        if (program->optionExplicit)
+            m_optionExplicitTop = true;
+        for (const DimVar *v : program->variables) {
+            GlobalEntry &e = defineGlobal(v->name->name);
+            if (e.kind != GlobalEntry::Kind::Variable) {
+                e.kind = GlobalEntry::Kind::Variable;
+                e.value = Variant();
+            }
+            if (v->isArray && !e.value.isArray()) {
+                std::vector<ArrayBound> bounds;
+                for (qint32 upper : v->upperBounds)
+                    bounds.push_back({0, upper + 1});
+                auto array = std::make_shared<VariantArray>(std::move(bounds));
+                array->setFixed(!v->upperBounds.empty());
+                e.value = Variant::fromArray(std::move(array));
+            }
+        }
+        Frame top;
+        top.optionExplicit = m_optionExplicitTop;
+        execBlock(program->topLevel, top);
+        return;
+    }
+    for (const ConstDef &c : program->constants)
+        localFrame->dynamics()[c.lower] = c.value;
+    Frame frame;
+    frame.proc = localFrame->proc;
+    frame.varSlots = localFrame->varSlots;
+    frame.me = localFrame->me;
+    frame.optionExplicit = localFrame->optionExplicit || program->optionExplicit;
+    frame.globalScope = false;
+    frame.scopeOwner = localFrame->scopeOwner ? localFrame->scopeOwner : localFrame;
+    execBlock(program->topLevel, frame);
+}
+
+void Interpreter::addCode(const QString &source)
+{
+    EntryGuard entry(*this);
+    loadProgram(std::shared_ptr<Program>(parseProgram(source, NameScope::Global)), nullptr);
+}
+
+Variant Interpreter::run(const QString &name, QList<Variant> &args)
+{
+    EntryGuard entry(*this);
+    GlobalEntry *e = lookupGlobal(name.toLower());
+    if (!e || e->kind != GlobalEntry::Kind::Procedure)
+        raiseError(ErrorCode::ProcedureNotDefined);
+    ArgPack pack;
+    pack.refs.resize(args.size());
+    for (qsizetype i = 0; i < args.size(); ++i)
+        pack.refs[i] = &args[i];
+    return callProcedure(*e->procedure, nullptr, pack);
+}
+
+Variant Interpreter::evaluate(const QString &expression)
+{
+    EntryGuard entry(*this);
+    Frame top;
+    top.optionExplicit = m_optionExplicitTop;
+    return builtinEval(expression, top);
+}
+
+// ---- statements ------------------------------------------------------------------
+
+void Interpreter::handleStatementError(ScriptError &e, const Stmt &s, Frame &f)
+{
+    if (!e.hasPosition())
+        e.setPosition(s.line, s.column);
+    if (!f.resumeNext || e.number() == kStoppedErrorNumber)
+        throw e;
+    setErr(e);
+}
+
+Flow Interpreter::execBlock(const Block &block, Frame &f)
+{
+    for (const StmtPtr &s : block) {
+        Flow flow;
+        try {
+            flow = exec(*s, f);
+        } catch (ScriptError &e) {
+            handleStatementError(e, *s, f);
+            continue;
+        } catch (const std::bad_alloc &) {
+            ScriptError e(ErrorCode::OutOfMemory);
+            handleStatementError(e, *s, f);
+            continue;
+        }
+        if (flow != Flow::Normal)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+bool Interpreter::evalCondition(const Expr &e, Frame &f)
+{
+    try {
+        return Coerce::toCondition(eval(e, f));
+    } catch (ScriptError &error) {
+        // Under On Error Resume Next a failing condition enters the branch.
+        if (!f.resumeNext || error.number() == kStoppedErrorNumber)
+            throw;
+        setErr(error);
+        return true;
+    }
+}
+
+Flow Interpreter::exec(const Stmt &s, Frame &f)
+{
+    switch (s.kind) {
+    case Stmt::Kind::Nop:
+        return Flow::Normal;
+    case Stmt::Kind::Assign:
+        execAssign(static_cast<const AssignStmt &>(s), f);
+        return Flow::Normal;
+    case Stmt::Kind::Call: {
+        const auto &call = static_cast<const CallStmt &>(s);
+        ArgPack pack;
+        evalArgs(call.args, f, pack);
+        invokeTarget(*call.target, f, HostObject::Access::Call, pack, Variant());
+        writeBackElements(pack);
+        return Flow::Normal;
+    }
+    case Stmt::Kind::Dim:
+        execDim(static_cast<const DimStmt &>(s), f);
+        return Flow::Normal;
+    case Stmt::Kind::ReDim:
+        execReDim(static_cast<const ReDimStmt &>(s), f);
+        return Flow::Normal;
+    case Stmt::Kind::If: return execIf(static_cast<const IfStmt &>(s), f);
+    case Stmt::Kind::Select: return execSelect(static_cast<const SelectStmt &>(s), f);
+    case Stmt::Kind::For: return execFor(static_cast<const ForStmt &>(s), f);
+    case Stmt::Kind::ForEach: return execForEach(static_cast<const ForEachStmt &>(s), f);
+    case Stmt::Kind::Do: return execDo(static_cast<const DoStmt &>(s), f);
+    case Stmt::Kind::While: return execWhile(static_cast<const WhileStmt &>(s), f);
+    case Stmt::Kind::With: return execWith(static_cast<const WithStmt &>(s), f);
+    case Stmt::Kind::Exit:
+        switch (static_cast<const ExitStmt &>(s).what) {
+        case ExitStmt::What::Do: return Flow::ExitDo;
+        case ExitStmt::What::For: return Flow::ExitFor;
+        case ExitStmt::What::Procedure: return Flow::ExitProcedure;
+        }
+        return Flow::Normal;
+    case Stmt::Kind::OnError:
+        f.resumeNext = static_cast<const OnErrorStmt &>(s).resumeNext;
+        clearErr();
+        return Flow::Normal;
+    case Stmt::Kind::Erase:
+        execErase(static_cast<const EraseStmt &>(s), f);
+        return Flow::Normal;
+    case Stmt::Kind::Randomize: {
+        const auto &r = static_cast<const RandomizeStmt &>(s);
+        if (r.seed) {
+            const Variant seed = eval(*r.seed, f);
+            randomize(m_builtinState, &seed);
+        } else {
+            randomize(m_builtinState, nullptr);
+        }
+        return Flow::Normal;
+    }
+    }
+    return Flow::Normal;
+}
+
+Flow Interpreter::execIf(const IfStmt &s, Frame &f)
+{
+    for (const IfBranch &b : s.branches) {
+        if (evalCondition(*b.condition, f))
+            return execBlock(b.body, f);
+    }
+    return execBlock(s.elseBody, f);
+}
+
+Flow Interpreter::execSelect(const SelectStmt &s, Frame &f)
+{
+    Variant subject;
+    try {
+        subject = eval(*s.subject, f);
+    } catch (ScriptError &e) {
+        if (!f.resumeNext || e.number() == kStoppedErrorNumber)
+            throw;
+        setErr(e);
+        return Flow::Normal; // matches no case at all
+    }
+    const bool subjectHard = isHardTyped(*s.subject);
+    for (const CaseClause &c : s.cases) {
+        for (const ExprPtr &valueExpr : c.values) {
+            bool match = false;
+            try {
+                const Variant value = eval(*valueExpr, f);
+                const std::optional<int> cmp = Ops::compare({subject, subjectHard}, {value, isHardTyped(*valueExpr)});
+                match = cmp && *cmp == 0;
+            } catch (ScriptError &e) {
+                if (!f.resumeNext || e.number() == kStoppedErrorNumber)
+                    throw;
+                setErr(e);
+                match = true;
+            }
+            if (match)
+                return execBlock(c.body, f);
+        }
+    }
+    if (s.hasElse)
+        return execBlock(s.elseBody, f);
+    return Flow::Normal;
+}
+
+static bool isIntegerType(const Variant &v)
+{
+    return v.type() == VarType::Integer || v.type() == VarType::Long;
+}
+
+Flow Interpreter::execFor(const ForStmt &s, Frame &f)
+{
+    const Variant from = Coerce::toNumeric(eval(*s.from, f));
+    const Variant to = Coerce::toNumeric(eval(*s.to, f));
+    const Variant step = s.step ? Coerce::toNumeric(eval(*s.step, f)) : Variant::fromInteger(1);
+    if (from.isNull() || to.isNull() || step.isNull())
+        raiseError(ErrorCode::InvalidUseOfNull);
+    const auto &name = static_cast<const NameExpr &>(*s.variable);
+    Variant *var = variableFor(name, f, true);
+    if (!var)
+        raiseError(ErrorCode::IllegalAssignment);
+    *var = from;
+    const double limit = Coerce::toDouble(to);
+    const bool ascending = Coerce::toDouble(step) >= 0;
+    const bool integerLoop = isIntegerType(from) && isIntegerType(to) && isIntegerType(step);
+    const qint64 intStep = integerLoop ? (step.type() == VarType::Integer ? step.asInteger() : step.asLong()) : 0;
+    while (true) {
+        var = variableFor(name, f, true);
+        double current;
+        if (isIntegerType(*var))
+            current = var->type() == VarType::Integer ? var->asInteger() : var->asLong();
+        else
+            current = Coerce::toDouble(*var);
+        if (ascending ? current > limit : current < limit)
+            break;
+        tick();
+        const Flow flow = execBlock(s.body, f);
+        if (flow == Flow::ExitFor)
+            break;
+        if (flow != Flow::Normal)
+            return flow;
+        var = variableFor(name, f, true);
+        if (integerLoop && var->type() == VarType::Long) {
+            const qint64 next = qint64(var->asLong()) + intStep;
+            *var = next; // Long, or Double past the Long range
+        } else {
+            *var = Ops::add(*var, step);
+        }
+    }
+    return Flow::Normal;
+}
+
+Flow Interpreter::execForEach(const ForEachStmt &s, Frame &f)
+{
+    const Variant collection = eval(*s.collection, f);
+    const auto &name = static_cast<const NameExpr &>(*s.variable);
+    auto assignElement = [&](const Variant &element) {
+        Variant *var = variableFor(name, f, true);
+        if (!var)
+            raiseError(ErrorCode::IllegalAssignment);
+        *var = element;
+    };
+    if (collection.isArray()) {
+        const ArrayRef snapshot = collection.arrayRef();
+        for (const Variant &element : snapshot->elements()) {
+            tick();
+            assignElement(element);
+            const Flow flow = execBlock(s.body, f);
+            if (flow == Flow::ExitFor)
+                break;
+            if (flow != Flow::Normal)
+                return flow;
+        }
+        return Flow::Normal;
+    }
+    if (!collection.isObject())
+        raiseError(ErrorCode::NotACollection);
+    if (collection.isNothing())
+        raiseError(ErrorCode::ObjectNotSet);
+    std::unique_ptr<Enumerator> items = collection.asObject()->enumerate();
+    if (!items)
+        raiseError(ErrorCode::NotACollection);
+    Variant element;
+    Flow result = Flow::Normal;
+    while (items->next(element)) {
+        tick();
+        assignElement(element);
+        const Flow flow = execBlock(s.body, f);
+        if (flow == Flow::ExitFor)
+            break;
+        if (flow != Flow::Normal) {
+            result = flow;
+            break;
+        }
+    }
+    if (result == Flow::Normal)
+        assignElement(Variant()); // the loop variable is Empty after a collection
+    return result;
+}
+
+Flow Interpreter::execDo(const DoStmt &s, Frame &f)
+{
+    while (true) {
+        tick();
+        if (s.test == DoStmt::Test::PreWhile && !evalCondition(*s.condition, f))
+            break;
+        if (s.test == DoStmt::Test::PreUntil && evalCondition(*s.condition, f))
+            break;
+        const Flow flow = execBlock(s.body, f);
+        if (flow == Flow::ExitDo)
+            break;
+        if (flow != Flow::Normal)
+            return flow;
+        if (s.test == DoStmt::Test::PostWhile && !evalCondition(*s.condition, f))
+            break;
+        if (s.test == DoStmt::Test::PostUntil && evalCondition(*s.condition, f))
+            break;
+    }
+    return Flow::Normal;
+}
+
+Flow Interpreter::execWhile(const WhileStmt &s, Frame &f)
+{
+    while (true) {
+        tick();
+        if (!evalCondition(*s.condition, f))
+            break;
+        const Flow flow = execBlock(s.body, f);
+        if (flow != Flow::Normal)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+Flow Interpreter::execWith(const WithStmt &s, Frame &f)
+{
+    f.withObjects.push_back(eval(*s.object, f));
+    struct Pop {
+        Frame &f;
+        ~Pop() { f.withObjects.pop_back(); }
+    } pop{f};
+    return execBlock(s.body, f);
+}
+
+void Interpreter::execDim(const DimStmt &s, Frame &f)
+{
+    for (const DimVar &v : s.vars) {
+        if (v.name->binding.kind != NameBinding::Kind::Dynamic)
+            continue;
+        Variant &slot = f.globalScope ? defineGlobal(v.name->name).value : f.dynamics()[v.name->lower];
+        if (f.globalScope)
+            m_globals.value(v.name->lower)->kind = GlobalEntry::Kind::Variable;
+        if (v.isArray && !slot.isArray()) {
+            std::vector<ArrayBound> bounds;
+            for (qint32 upper : v.upperBounds)
+                bounds.push_back({0, upper + 1});
+            auto array = std::make_shared<VariantArray>(std::move(bounds));
+            array->setFixed(!v.upperBounds.empty());
+            slot = Variant::fromArray(std::move(array));
+        }
+    }
+}
+
+void Interpreter::execReDim(const ReDimStmt &s, Frame &f)
+{
+    for (const ReDimItem &item : s.items) {
+        std::vector<ArrayBound> bounds;
+        for (const ExprPtr &e : item.upperBounds) {
+            const qint32 upper = Coerce::toLong(eval(*e, f));
+            if (upper < -1)
+                raiseError(ErrorCode::SubscriptOutOfRange);
+            bounds.push_back({0, upper + 1});
+        }
+        Variant *var = nullptr;
+        Variant holder;
+        if (item.target->kind == Expr::Kind::Name) {
+            const auto &name = static_cast<const NameExpr &>(*item.target);
+            const bool explicitBefore = f.optionExplicit;
+            f.optionExplicit = false; // ReDim declares an undeclared name
+            try {
+                var = variableFor(name, f, true);
+            } catch (...) {
+                f.optionExplicit = explicitBefore;
+                throw;
+            }
+            f.optionExplicit = explicitBefore;
+        }
+        if (!var)
+            raiseError(ErrorCode::TypeMismatch);
+        if (var->isArray() && var->asArray().isFixed())
+            raiseError(ErrorCode::ArrayFixed);
+        if (s.preserve && var->isArray() && var->asArray().dimensions() > 0) {
+            const VariantArray &old = var->asArray();
+            if (old.dimensions() != int(bounds.size()))
+                raiseError(ErrorCode::SubscriptOutOfRange);
+            for (size_t d = 0; d + 1 < bounds.size(); ++d) {
+                if (old.bounds()[d].count != bounds[d].count)
+                    raiseError(ErrorCode::SubscriptOutOfRange);
+            }
+            var->arrayForWrite().resize(std::move(bounds), true);
+        } else {
+            *var = Variant::fromArray(std::make_shared<VariantArray>(std::move(bounds)));
+        }
+    }
+}
+
+void Interpreter::execErase(const EraseStmt &s, Frame &f)
+{
+    Variant *var = variableFor(static_cast<const NameExpr &>(*s.target), f, false);
+    if (!var || !var->isArray())
+        raiseError(ErrorCode::TypeMismatch);
+    if (var->asArray().isFixed()) {
+        for (Variant &element : var->arrayForWrite().elements())
+            element = Variant();
+    } else {
+        *var = Variant::fromArray(std::make_shared<VariantArray>());
+    }
+}
+
+void Interpreter::execAssign(const AssignStmt &s, Frame &f)
+{
+    if (s.appendsToTarget && appendInPlace(s, f))
+        return;
+    const Variant value = eval(*s.value, f);
+    assignTarget(*s.target, value, s.isSet, f);
+}
+
+// `s = s & a & b` appends to s in place (amortised linear string building).
+bool Interpreter::appendInPlace(const AssignStmt &s, Frame &f)
+{
+    const auto &name = static_cast<const NameExpr &>(*s.target);
+    Variant *var = variableFor(name, f, false);
+    if (!var || !var->isString())
+        return false;
+    std::vector<const Expr *> pieces;
+    const Expr *e = s.value.get();
+    while (e->kind == Expr::Kind::Binary && static_cast<const BinaryExpr *>(e)->op == BinaryOp::Concat) {
+        pieces.push_back(static_cast<const BinaryExpr *>(e)->right.get());
+        e = static_cast<const BinaryExpr *>(e)->left.get();
+    }
+    QVarLengthArray<Variant, 4> values;
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
+        values.append(eval(**it, f));
+    var = variableFor(name, f, false); // evaluation may have moved it
+    if (!var || !var->isString()) {
+        Variant result = var ? *var : Variant();
+        for (const Variant &v : values)
+            result = Ops::concat(result, v);
+        assignTarget(*s.target, result, false, f);
+        return true;
+    }
+    qint64 total = var->asString().size();
+    for (const Variant &v : values) {
+        if (v.isString())
+            total += v.asString().size();
+    }
+    if (total > kMaxStringLength)
+        raiseError(ErrorCode::OutOfMemory);
+    QString &text = var->stringRef();
+    for (const Variant &v : values) {
+        if (v.isString())
+            text.append(v.asString());
+        else
+            text.append(Coerce::toConcatString(v));
+        if (text.size() > kMaxStringLength)
+            raiseError(ErrorCode::OutOfMemory);
+    }
+    return true;
+}
+
+} // namespace vbs

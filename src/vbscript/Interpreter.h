@@ -1,0 +1,252 @@
+#pragma once
+
+#include "vbscript/Ast.h"
+#include "vbscript/Engine.h"
+#include "vbscript/HostObject.h"
+#include "vbscript/builtins/Builtins.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QVarLengthArray>
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+
+namespace vbs {
+
+class ScriptObject;
+class ErrObject;
+struct InterpreterLink;
+
+// A global name: a script variable, constant, procedure or class, a named
+// object, or a built-in or host member found by lookup (cached here).
+struct GlobalEntry {
+    enum class Kind { Variable, Constant, Procedure, Class, Object, HostMember, Builtin, EngineBuiltin };
+    Kind kind = Kind::Variable;
+    QString name;
+    Variant value;                      // Variable, Constant, Object; HostMember: the owner
+    const Procedure *procedure = nullptr;
+    const ClassDef *classDef = nullptr;
+    const Builtin *builtin = nullptr;
+    int engineBuiltin = -1;
+    std::shared_ptr<const Program> program; // keeps procedures and classes alive
+};
+
+using DynamicLocals = std::unordered_map<QString, Variant>;
+
+// The running state of one procedure call (or of top-level code).
+struct Frame {
+    const Procedure *proc = nullptr;
+    Variant **varSlots = nullptr;
+    ScriptObject *me = nullptr;
+    bool resumeNext = false;
+    bool optionExplicit = false;
+    bool globalScope = true; // top-level code of addCode/ExecuteGlobal
+    std::vector<Variant> withObjects;
+    Frame *scopeOwner = nullptr; // Execute frames share their caller's locals
+    std::unique_ptr<DynamicLocals> dynamicLocals;
+
+    DynamicLocals &dynamics()
+    {
+        Frame &owner = scopeOwner ? *scopeOwner : *this;
+        if (!owner.dynamicLocals)
+            owner.dynamicLocals = std::make_unique<DynamicLocals>();
+        return *owner.dynamicLocals;
+    }
+};
+
+enum class Flow { Normal, ExitDo, ExitFor, ExitProcedure };
+
+// Arguments of one call: where an argument is a plain variable, `refs`
+// points at it (ByRef); otherwise at the evaluated value in `values`.
+struct ArgPack {
+    QVarLengthArray<Variant, 6> values;
+    QVarLengthArray<Variant *, 6> refs;
+    // Array elements passed ByRef are copied in and written back afterwards.
+    struct ElementWriteBack {
+        int arg;
+        Variant *array;
+        QVarLengthArray<qint32, 3> indices;
+        Variant original;
+    };
+    QVarLengthArray<ElementWriteBack, 1> elementWriteBacks;
+    int size() const { return int(refs.size()); }
+};
+
+class Interpreter
+{
+public:
+    explicit Interpreter(Engine &engine);
+    ~Interpreter();
+
+    // Host side.
+    void reset();
+    void addObject(const QString &name, ObjectRef object, bool globalMembers);
+    void addCode(const QString &source);
+    Variant run(const QString &name, QList<Variant> &args);
+    Variant evaluate(const QString &expression);
+    void setMsgBoxHandler(Engine::MsgBoxHandler h) { m_msgBox = std::move(h); }
+    void setInputBoxHandler(Engine::InputBoxHandler h) { m_inputBox = std::move(h); }
+    void registerObjectFactory(const QString &progId, Engine::ObjectFactory factory);
+    void setEventPump(Engine::EventPump pump, int intervalMs);
+    void requestStop() { m_stopRequested.store(true, std::memory_order_relaxed); }
+    bool stopRequested() const { return m_stopRequested.load(std::memory_order_relaxed); }
+    bool isRunning() const { return m_entryDepth > 0; }
+
+    // Used by ScriptObject, ErrObject and procedure references.
+    Variant invokeScriptObject(ScriptObject &object, const QString &name, HostObject::Access access,
+                               Args args, const Variant &value);
+    void runTerminate(ScriptObject &object);
+    Variant callProcedureWithValues(const Procedure &proc, ScriptObject *me, Args args);
+    ObjectRef createObject(const QString &progId);
+    ObjectRef errObject() const { return m_errObjectRef; }
+
+    // The Err object's state.
+    struct ErrState {
+        qint32 number = 0;
+        QString description;
+        QString source;
+        QString helpFile;
+        qint32 helpContext = 0;
+    };
+    ErrState &err() { return m_err; }
+    void setErr(const ScriptError &e);
+    void clearErr() { m_err = ErrState(); }
+
+private:
+    friend class EntryGuard;
+    friend class CallDepthGuard;
+
+    // Programs and globals (Interpreter.cpp).
+    void loadProgram(std::shared_ptr<Program> program, Frame *localFrame);
+    void hoist(const std::shared_ptr<Program> &program);
+    GlobalEntry &defineGlobal(const QString &name);
+    GlobalEntry *lookupGlobal(const QString &lower);
+    GlobalEntry *globalFor(const NameExpr &n);
+
+    // Statements (Interpreter.cpp).
+    Flow execBlock(const Block &block, Frame &f);
+    Flow exec(const Stmt &s, Frame &f);
+    bool evalCondition(const Expr &e, Frame &f);
+    Flow execIf(const IfStmt &s, Frame &f);
+    Flow execSelect(const SelectStmt &s, Frame &f);
+    Flow execFor(const ForStmt &s, Frame &f);
+    Flow execForEach(const ForEachStmt &s, Frame &f);
+    Flow execDo(const DoStmt &s, Frame &f);
+    Flow execWhile(const WhileStmt &s, Frame &f);
+    Flow execWith(const WithStmt &s, Frame &f);
+    void execReDim(const ReDimStmt &s, Frame &f);
+    void execErase(const EraseStmt &s, Frame &f);
+    void execDim(const DimStmt &s, Frame &f);
+    void execAssign(const AssignStmt &s, Frame &f);
+    bool appendInPlace(const AssignStmt &s, Frame &f);
+    void handleStatementError(ScriptError &e, const Stmt &s, Frame &f);
+
+    // Expressions (InterpreterExpressions.cpp).
+    Variant eval(const Expr &e, Frame &f);
+    Variant evalName(const NameExpr &n, Frame &f);
+    Variant evalBinary(const BinaryExpr &e, Frame &f);
+    Variant evalMember(const MemberExpr &e, Frame &f);
+    Variant evalCall(const CallExpr &e, Frame &f, HostObject::Access access);
+    Variant evalNew(const NewExpr &e, Frame &f);
+    Variant evalMe(Frame &f);
+    bool isHardTyped(const Expr &e);
+    // What a name stands for in a frame.
+    struct Resolved {
+        enum class Kind { Variable, Entry, MeMember, Constant, None };
+        Kind kind = Kind::None;
+        Variant *variable = nullptr;
+        GlobalEntry *entry = nullptr;
+        const Variant *constant = nullptr;
+    };
+    Resolved resolveName(const NameExpr &n, Frame &f, bool create);
+    Resolved resolveGlobal(GlobalEntry *e, const NameExpr &n, Frame &f, bool create, int fallbackSlot);
+    Variant valueOfResolved(const Resolved &r, const NameExpr &n, Frame &f);
+    // A variable a name stands for, or nullptr when it names something else.
+    Variant *variableFor(const NameExpr &n, Frame &f, bool create);
+    Variant objectOf(const MemberExpr &e, Frame &f);
+    void evalArgs(const std::vector<ExprPtr> &args, Frame &f, ArgPack &pack);
+    void writeBackElements(ArgPack &pack);
+    Variant callWithArgs(const Variant &target, const QString &member, HostObject::Access access,
+                         ArgPack &pack, const Variant &value, const Frame *f);
+    Variant invokeTarget(const Expr &target, Frame &f, HostObject::Access access, ArgPack &pack,
+                         const Variant &value);
+    Variant invokeName(const NameExpr &n, Frame &f, HostObject::Access access, ArgPack &pack,
+                       const Variant &value);
+    Variant invokeHost(const ObjectRef &object, const QString &name, HostObject::Access access,
+                       ArgPack &pack, const Variant &value);
+    Variant invokeMember(ScriptObject &object, const QString &lower, HostObject::Access access,
+                         ArgPack &pack, const Variant &value, bool fromInside);
+    Variant indexOrDefault(const Variant &container, HostObject::Access access, ArgPack &pack,
+                           const Variant &value, Variant *storage, const Frame *f);
+    Variant callProcedure(const Procedure &proc, ScriptObject *me, ArgPack &pack);
+    Variant callBuiltin(const Builtin &b, ArgPack &pack);
+    void assignTo(Variant &slot, const Variant &value, bool isSet);
+    void assignTarget(const Expr &target, const Variant &value, bool isSet, Frame &f);
+    static qint32 toIndex(const Variant &v);
+
+    // Built-ins that need the interpreter (EngineBuiltins.cpp).
+    static int findEngineBuiltin(const QString &lower);
+    Variant callEngineBuiltin(int id, ArgPack &pack, Frame &f);
+    Variant builtinExecute(const QString &code, Frame &f, bool global);
+    Variant builtinEval(const QString &expression, Frame &f);
+    Variant builtinGetRef(const QString &name);
+
+    // Run control.
+    void tick()
+    {
+        if (stopRequested())
+            throwStopped();
+        if (++m_ticks >= 32) {
+            m_ticks = 0;
+            pumpIfDue();
+        }
+    }
+    [[noreturn]] void throwStopped();
+    void pumpIfDue();
+
+    Engine &m_engine;
+    std::shared_ptr<InterpreterLink> m_link;
+    std::vector<std::shared_ptr<Program>> m_programs;
+    std::deque<GlobalEntry> m_entryStore;
+    QHash<QString, GlobalEntry *> m_globals;
+    quint64 m_generation = 1;
+    struct NamedObject {
+        QString lower;
+        ObjectRef object;
+        bool globalMembers;
+    };
+    std::vector<NamedObject> m_namedObjects;
+    QHash<QString, Engine::ObjectFactory> m_factories;
+    Engine::MsgBoxHandler m_msgBox;
+    Engine::InputBoxHandler m_inputBox;
+    Engine::EventPump m_pump;
+    int m_pumpIntervalMs = 20;
+    qint64 m_nextPumpAt = 0;
+    bool m_inPump = false;
+    QElapsedTimer m_clock;
+    std::atomic<bool> m_stopRequested{false};
+    int m_ticks = 0;
+    int m_entryDepth = 0;
+    int m_callDepth = 0;
+    const char *m_stackBase = nullptr;
+    bool m_optionExplicitTop = false;
+    BuiltinState m_builtinState;
+    ErrState m_err;
+    ObjectRef m_errObjectRef;
+};
+
+// Marks the outermost entry into the interpreter (stack base, stop flag).
+class EntryGuard
+{
+public:
+    explicit EntryGuard(Interpreter &i);
+    ~EntryGuard();
+
+private:
+    Interpreter &m_i;
+};
+
+} // namespace vbs

@@ -1,0 +1,759 @@
+#include "vbscript/Interpreter.h"
+
+#include "vbscript/Coerce.h"
+#include "vbscript/Limits.h"
+#include "vbscript/Operators.h"
+#include "vbscript/ScriptObject.h"
+
+namespace vbs {
+
+using Access = HostObject::Access;
+
+namespace {
+
+bool isAssignment(Access a) { return a == Access::Let || a == Access::Set; }
+
+// Whether a host left an argument as it was (no write-back needed).
+bool sameStorage(const Variant &a, const Variant &b)
+{
+    if (a.type() != b.type())
+        return false;
+    if (a.isString())
+        return a.asString().constData() == b.asString().constData() && a.asString().size() == b.asString().size();
+    if (a.isArray())
+        return a.arrayRef() == b.arrayRef();
+    if (a.isObject())
+        return a.asObject() == b.asObject();
+    switch (a.type()) {
+    case VarType::Empty:
+    case VarType::Null: return true;
+    case VarType::Boolean: return a.asBool() == b.asBool();
+    case VarType::Byte: return a.asByte() == b.asByte();
+    case VarType::Integer: return a.asInteger() == b.asInteger();
+    case VarType::Long: return a.asLong() == b.asLong();
+    case VarType::Single: return a.asSingle() == b.asSingle();
+    case VarType::Double: return a.asDouble() == b.asDouble();
+    case VarType::Currency: return a.asCurrencyScaled() == b.asCurrencyScaled();
+    case VarType::Date: return a.asDateSerial() == b.asDateSerial();
+    case VarType::Error: return a.asErrorCode() == b.asErrorCode();
+    default: return false;
+    }
+}
+
+// Errors from objects may carry HRESULTs: map them to the numbers scripts see.
+void normalizeHostError(ScriptError &e)
+{
+    const quint32 n = quint32(e.number());
+    qint32 mapped = e.number();
+    if ((n & 0xFFFF0000u) == 0x800A0000u)
+        mapped = qint32(n & 0xFFFFu);
+    else if (n == 0x80070057u) mapped = 5;
+    else if (n == 0x8007000Eu) mapped = 7;
+    else if (n == 0x80020005u) mapped = 13;
+    else if (n == 0x8002000Au) mapped = 6;
+    else if (n == 0x8002000Bu) mapped = 9;
+    else if (n == 0x80020006u || n == 0x80020003u) mapped = 438;
+    else if (n == 0x8002000Eu) mapped = 450;
+    else if (n == 0x8002000Fu) mapped = 449;
+    else if (n == 0x80004001u) mapped = 445;
+    else if (n == 0x80040154u) mapped = 429;
+    if (mapped != e.number()) {
+        const int line = e.line(), column = e.column();
+        e = ScriptError(mapped, e.description(), e.source());
+        if (line > 0)
+            e.setPosition(line, column);
+    }
+}
+
+struct CallDepthGuard {
+    CallDepthGuard(int &depth, const char *stackBase) : m_depth(depth)
+    {
+        char marker = 0;
+        const qint64 used = stackBase ? qint64(stackBase - &marker) : 0;
+        if (++m_depth > kMaxCallDepth || used > kStackBudgetBytes || used < -kStackBudgetBytes) {
+            --m_depth;
+            raiseError(ErrorCode::OutOfStackSpace);
+        }
+    }
+    ~CallDepthGuard() { --m_depth; }
+    int &m_depth;
+};
+
+} // namespace
+
+// ---- expressions -------------------------------------------------------------------
+
+Variant Interpreter::eval(const Expr &e, Frame &f)
+{
+    switch (e.kind) {
+    case Expr::Kind::Literal:
+        return static_cast<const LiteralExpr &>(e).value;
+    case Expr::Kind::Name:
+        return evalName(static_cast<const NameExpr &>(e), f);
+    case Expr::Kind::Member:
+        return evalMember(static_cast<const MemberExpr &>(e), f);
+    case Expr::Kind::Call:
+        return evalCall(static_cast<const CallExpr &>(e), f, Access::Get);
+    case Expr::Kind::Unary: {
+        const auto &u = static_cast<const UnaryExpr &>(e);
+        const Variant operand = eval(*u.operand, f);
+        switch (u.op) {
+        case UnaryOp::Negate: return Ops::negate(operand);
+        case UnaryOp::Not: return Ops::logicalNot(operand);
+        case UnaryOp::Plus: return operand;
+        }
+        return operand;
+    }
+    case Expr::Kind::Binary:
+        return evalBinary(static_cast<const BinaryExpr &>(e), f);
+    case Expr::Kind::New:
+        return evalNew(static_cast<const NewExpr &>(e), f);
+    case Expr::Kind::Me:
+        return evalMe(f);
+    case Expr::Kind::Paren:
+        return eval(*static_cast<const ParenExpr &>(e).inner, f);
+    case Expr::Kind::Missing:
+        return Variant::fromError(kMissingArgument);
+    }
+    return Variant();
+}
+
+bool Interpreter::isHardTyped(const Expr &e)
+{
+    if (e.kind == Expr::Kind::Literal)
+        return true;
+    if (e.kind == Expr::Kind::Name) {
+        const auto &n = static_cast<const NameExpr &>(e);
+        if (n.binding.kind == NameBinding::Kind::Constant)
+            return true;
+        if (n.binding.kind == NameBinding::Kind::Global && n.binding.cached)
+            return n.binding.cached->kind == GlobalEntry::Kind::Constant;
+    }
+    return false;
+}
+
+Variant Interpreter::evalBinary(const BinaryExpr &e, Frame &f)
+{
+    switch (e.op) {
+    case BinaryOp::Is: {
+        const Variant a = eval(*e.left, f);
+        const Variant b = eval(*e.right, f);
+        return Variant(Ops::sameObject(a, b));
+    }
+    case BinaryOp::Equal:
+    case BinaryOp::NotEqual:
+    case BinaryOp::Less:
+    case BinaryOp::LessEqual:
+    case BinaryOp::Greater:
+    case BinaryOp::GreaterEqual: {
+        const Variant a = eval(*e.left, f);
+        const Variant b = eval(*e.right, f);
+        return Ops::compareOp(e.op, {a, isHardTyped(*e.left)}, {b, isHardTyped(*e.right)});
+    }
+    default: {
+        const Variant a = eval(*e.left, f);
+        const Variant b = eval(*e.right, f);
+        return Ops::apply(e.op, a, b);
+    }
+    }
+}
+
+// ---- names -------------------------------------------------------------------------
+
+Interpreter::Resolved Interpreter::resolveGlobal(GlobalEntry *e, const NameExpr &n, Frame &f, bool create,
+                                                 int fallbackSlot)
+{
+    Resolved r;
+    if (e) {
+        if (e->kind == GlobalEntry::Kind::Variable) {
+            r.kind = Resolved::Kind::Variable;
+            r.variable = &e->value;
+        } else {
+            r.kind = Resolved::Kind::Entry;
+            r.entry = e;
+        }
+        return r;
+    }
+    if (f.optionExplicit)
+        raiseError(ErrorCode::VariableUndefined);
+    if (fallbackSlot >= 0) {
+        r.kind = Resolved::Kind::Variable;
+        r.variable = f.varSlots[fallbackSlot];
+        return r;
+    }
+    if (!create)
+        return r;
+    r.kind = Resolved::Kind::Variable;
+    if (f.globalScope) {
+        GlobalEntry &g = defineGlobal(n.name);
+        g.kind = GlobalEntry::Kind::Variable;
+        r.variable = &g.value;
+    } else {
+        r.variable = &f.dynamics()[n.lower];
+    }
+    return r;
+}
+
+Interpreter::Resolved Interpreter::resolveName(const NameExpr &n, Frame &f, bool create)
+{
+    const NameBinding &b = n.binding;
+    Resolved r;
+    switch (b.kind) {
+    case NameBinding::Kind::Local:
+    case NameBinding::Kind::Return:
+        r.kind = Resolved::Kind::Variable;
+        r.variable = f.varSlots[b.slot];
+        return r;
+    case NameBinding::Kind::Field:
+        r.kind = Resolved::Kind::Variable;
+        r.variable = &f.me->field(b.slot);
+        return r;
+    case NameBinding::Kind::Constant:
+        r.kind = Resolved::Kind::Constant;
+        r.constant = &b.constant;
+        return r;
+    case NameBinding::Kind::Member:
+        r.kind = Resolved::Kind::MeMember;
+        return r;
+    case NameBinding::Kind::Global:
+        return resolveGlobal(globalFor(n), n, f, create, b.fallbackSlot);
+    case NameBinding::Kind::Dynamic:
+        break;
+    }
+    // Code run by Execute or Eval: search the running procedure by name.
+    if (f.proc) {
+        if (f.proc->returnSlot >= 0 && n.lower == f.proc->lower) {
+            r.kind = Resolved::Kind::Variable;
+            r.variable = f.varSlots[f.proc->returnSlot];
+            return r;
+        }
+        if (const auto it = f.proc->localSlots.constFind(n.lower); it != f.proc->localSlots.constEnd()) {
+            r.kind = Resolved::Kind::Variable;
+            r.variable = f.varSlots[*it];
+            return r;
+        }
+    }
+    if (f.me) {
+        const ClassDef &cls = f.me->classDef();
+        if (const auto it = cls.fieldIndex.constFind(n.lower); it != cls.fieldIndex.constEnd()) {
+            r.kind = Resolved::Kind::Variable;
+            r.variable = &f.me->field(*it);
+            return r;
+        }
+        if (cls.members.contains(n.lower)) {
+            r.kind = Resolved::Kind::MeMember;
+            return r;
+        }
+    }
+    if (!f.globalScope) {
+        DynamicLocals &locals = f.dynamics();
+        if (const auto it = locals.find(n.lower); it != locals.end()) {
+            r.kind = Resolved::Kind::Variable;
+            r.variable = &it->second;
+            return r;
+        }
+    }
+    return resolveGlobal(lookupGlobal(n.lower), n, f, create, -1);
+}
+
+Variant *Interpreter::variableFor(const NameExpr &n, Frame &f, bool create)
+{
+    const Resolved r = resolveName(n, f, create);
+    return r.kind == Resolved::Kind::Variable ? r.variable : nullptr;
+}
+
+Variant Interpreter::valueOfResolved(const Resolved &r, const NameExpr &n, Frame &f)
+{
+    switch (r.kind) {
+    case Resolved::Kind::Variable: return *r.variable;
+    case Resolved::Kind::Constant: return *r.constant;
+    case Resolved::Kind::None: return Variant();
+    default: {
+        ArgPack none;
+        return invokeName(n, f, Access::Get, none, Variant());
+    }
+    }
+}
+
+Variant Interpreter::evalName(const NameExpr &n, Frame &f)
+{
+    const NameBinding &b = n.binding;
+    if (b.kind == NameBinding::Kind::Local || b.kind == NameBinding::Kind::Return)
+        return *f.varSlots[b.slot];
+    return valueOfResolved(resolveName(n, f, false), n, f);
+}
+
+Variant Interpreter::invokeName(const NameExpr &n, Frame &f, Access access, ArgPack &pack, const Variant &value)
+{
+    // Inside a Function, F(args) calls F again; bare F is the return value.
+    if (n.binding.kind == NameBinding::Kind::Return && pack.size() > 0 && !isAssignment(access))
+        return callProcedure(*f.proc, f.me, pack);
+    const Resolved r = resolveName(n, f, isAssignment(access) || access == Access::Call);
+    switch (r.kind) {
+    case Resolved::Kind::Variable: {
+        Variant &var = *r.variable;
+        if (pack.size() > 0)
+            return indexOrDefault(var, access, pack, value, &var, &f);
+        if (isAssignment(access)) {
+            assignTo(var, value, access == Access::Set);
+            return Variant();
+        }
+        if (access == Access::Call) {
+            if (var.isObject())
+                return callWithArgs(var, QString(), access, pack, value, &f);
+            raiseError(ErrorCode::TypeMismatch);
+        }
+        return var;
+    }
+    case Resolved::Kind::Constant:
+        if (isAssignment(access))
+            raiseError(ErrorCode::IllegalAssignment);
+        if (pack.size() > 0)
+            return indexOrDefault(*r.constant, access, pack, value, nullptr, &f);
+        return *r.constant;
+    case Resolved::Kind::MeMember:
+        return invokeMember(*f.me, n.lower, access, pack, value, true);
+    case Resolved::Kind::None:
+        raiseError(ErrorCode::TypeMismatch);
+    case Resolved::Kind::Entry:
+        break;
+    }
+    GlobalEntry &e = *r.entry;
+    switch (e.kind) {
+    case GlobalEntry::Kind::Procedure:
+        if (isAssignment(access))
+            raiseError(ErrorCode::IllegalAssignment);
+        return callProcedure(*e.procedure, nullptr, pack);
+    case GlobalEntry::Kind::Builtin:
+        if (isAssignment(access))
+            raiseError(ErrorCode::IllegalAssignment);
+        return callBuiltin(*e.builtin, pack);
+    case GlobalEntry::Kind::EngineBuiltin:
+        if (isAssignment(access))
+            raiseError(ErrorCode::IllegalAssignment);
+        return callEngineBuiltin(e.engineBuiltin, pack, f);
+    case GlobalEntry::Kind::HostMember:
+        return invokeHost(e.value.asObject(), n.name, access, pack, value);
+    case GlobalEntry::Kind::Object:
+    case GlobalEntry::Kind::Constant:
+        if (isAssignment(access) && pack.size() == 0)
+            raiseError(ErrorCode::IllegalAssignment);
+        if (pack.size() > 0 || access == Access::Call)
+            return indexOrDefault(e.value, access, pack, value, nullptr, &f);
+        return e.value;
+    case GlobalEntry::Kind::Class:
+    case GlobalEntry::Kind::Variable:
+        break;
+    }
+    raiseError(ErrorCode::TypeMismatch);
+}
+
+// ---- members, calls and indexing -----------------------------------------------
+
+Variant Interpreter::objectOf(const MemberExpr &e, Frame &f)
+{
+    Variant object;
+    if (e.object) {
+        object = eval(*e.object, f);
+    } else {
+        if (f.withObjects.empty())
+            raiseError(ErrorCode::InvalidReference);
+        object = f.withObjects.back();
+    }
+    if (!object.isObject())
+        raiseError(ErrorCode::ObjectRequired);
+    if (object.isNothing())
+        raiseError(ErrorCode::ObjectNotSet);
+    return object;
+}
+
+Variant Interpreter::evalMember(const MemberExpr &e, Frame &f)
+{
+    const Variant object = objectOf(e, f);
+    ArgPack none;
+    return callWithArgs(object, e.name, Access::Get, none, Variant(), &f);
+}
+
+Variant Interpreter::evalCall(const CallExpr &e, Frame &f, Access access)
+{
+    ArgPack pack;
+    evalArgs(e.args, f, pack);
+    Variant result = invokeTarget(*e.target, f, access, pack, Variant());
+    writeBackElements(pack);
+    return result;
+}
+
+void Interpreter::evalArgs(const std::vector<ExprPtr> &args, Frame &f, ArgPack &pack)
+{
+    const int n = int(args.size());
+    pack.values.resize(n);
+    pack.refs.resize(n);
+    for (int i = 0; i < n; ++i) {
+        const Expr &a = *args[i];
+        pack.refs[i] = &pack.values[i];
+        if (a.kind == Expr::Kind::Name) {
+            const auto &name = static_cast<const NameExpr &>(a);
+            const Resolved r = resolveName(name, f, true);
+            if (r.kind == Resolved::Kind::Variable)
+                pack.refs[i] = r.variable;
+            else
+                pack.values[i] = valueOfResolved(r, name, f);
+            continue;
+        }
+        if (a.kind == Expr::Kind::Call) {
+            // An array element passed ByRef: copied in, written back after the call.
+            const auto &call = static_cast<const CallExpr &>(a);
+            if (call.target->kind == Expr::Kind::Name) {
+                const auto &name = static_cast<const NameExpr &>(*call.target);
+                const bool recursive = name.binding.kind == NameBinding::Kind::Return;
+                Variant *var = recursive ? nullptr : variableFor(name, f, false);
+                if (var && var->isArray()) {
+                    ArgPack::ElementWriteBack wb{i, var, {}};
+                    for (const ExprPtr &index : call.args)
+                        wb.indices.append(toIndex(eval(*index, f)));
+                    var = variableFor(name, f, false);
+                    if (!var || !var->isArray())
+                        raiseError(ErrorCode::TypeMismatch);
+                    const qint64 offset = var->asArray().offsetOf({wb.indices.data(), size_t(wb.indices.size())});
+                    if (offset < 0)
+                        raiseError(ErrorCode::SubscriptOutOfRange);
+                    pack.values[i] = var->asArray().at(offset);
+                    wb.array = var;
+                    pack.elementWriteBacks.append(std::move(wb));
+                    continue;
+                }
+            }
+        }
+        pack.values[i] = eval(a, f);
+    }
+    // Remember what each element held, to write back only what a call changed.
+    for (auto &wb : pack.elementWriteBacks)
+        wb.original = pack.values[wb.arg];
+}
+
+void Interpreter::writeBackElements(ArgPack &pack)
+{
+    for (auto &wb : pack.elementWriteBacks) {
+        const Variant &now = pack.values[wb.arg];
+        if (sameStorage(now, wb.original))
+            continue;
+        if (!wb.array->isArray())
+            continue;
+        const qint64 offset = wb.array->asArray().offsetOf({wb.indices.data(), size_t(wb.indices.size())});
+        if (offset >= 0)
+            wb.array->arrayForWrite().at(offset) = now;
+    }
+}
+
+Variant Interpreter::invokeTarget(const Expr &target, Frame &f, Access access, ArgPack &pack, const Variant &value)
+{
+    switch (target.kind) {
+    case Expr::Kind::Name:
+        return invokeName(static_cast<const NameExpr &>(target), f, access, pack, value);
+    case Expr::Kind::Member: {
+        const auto &m = static_cast<const MemberExpr &>(target);
+        const Variant object = objectOf(m, f);
+        return callWithArgs(object, m.name, access, pack, value, &f);
+    }
+    case Expr::Kind::Me:
+        return callWithArgs(evalMe(f), QString(), access, pack, value, &f);
+    default: {
+        const Variant container = eval(target, f);
+        return indexOrDefault(container, access, pack, value, nullptr, &f);
+    }
+    }
+}
+
+Variant Interpreter::callWithArgs(const Variant &target, const QString &member, Access access, ArgPack &pack,
+                                  const Variant &value, const Frame *f)
+{
+    if (!target.isObject())
+        raiseError(ErrorCode::ObjectRequired);
+    const ObjectRef &object = target.asObject();
+    if (!object)
+        raiseError(ErrorCode::ObjectNotSet);
+    if (auto *script = dynamic_cast<ScriptObject *>(object.get())) {
+        const bool inside = f && f->me && &f->me->classDef() == &script->classDef();
+        return invokeMember(*script, member.toLower(), access, pack, value, inside);
+    }
+    return invokeHost(object, member, access, pack, value);
+}
+
+Variant Interpreter::invokeHost(const ObjectRef &object, const QString &name, Access access, ArgPack &pack,
+                                const Variant &value)
+{
+    const ObjectRef keep = object;
+    const int n = pack.size();
+    QVarLengthArray<Variant, 6> args(n);
+    for (int i = 0; i < n; ++i)
+        args[i] = *pack.refs[i];
+    Variant result;
+    try {
+        result = keep->invoke(name, access, Args(args.data(), size_t(n)), value);
+    } catch (ScriptError &e) {
+        normalizeHostError(e);
+        // obj.Prop(i) where Prop takes no arguments: index what Prop returns.
+        if (e.number() == int(ErrorCode::WrongArgumentCount) && n > 0 && keep->hasMember(name)) {
+            bool retried = false;
+            Variant inner;
+            try {
+                inner = keep->invoke(name, Access::Get, Args(), Variant());
+                retried = true;
+            } catch (ScriptError &) {
+            }
+            if (retried && (inner.isArray() || inner.isObject()))
+                return indexOrDefault(inner, access, pack, value, nullptr, nullptr);
+        }
+        throw;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (pack.refs[i] != &pack.values[i] && !sameStorage(args[i], *pack.refs[i]))
+            *pack.refs[i] = std::move(args[i]);
+    }
+    return result;
+}
+
+Variant Interpreter::indexOrDefault(const Variant &container, Access access, ArgPack &pack, const Variant &value,
+                                    Variant *storage, const Frame *f)
+{
+    if (container.isArray()) {
+        QVarLengthArray<qint32, 4> indices;
+        for (int i = 0; i < pack.size(); ++i)
+            indices.append(toIndex(*pack.refs[i]));
+        const qint64 offset = container.asArray().offsetOf({indices.data(), size_t(indices.size())});
+        if (offset < 0)
+            raiseError(ErrorCode::SubscriptOutOfRange);
+        if (isAssignment(access)) {
+            if (storage)
+                assignTo(storage->arrayForWrite().at(offset), value, access == Access::Set);
+            return Variant();
+        }
+        return container.asArray().at(offset);
+    }
+    if (container.isObject())
+        return callWithArgs(container, QString(), access, pack, value, f);
+    raiseError(ErrorCode::TypeMismatch);
+}
+
+qint32 Interpreter::toIndex(const Variant &v)
+{
+    if (v.type() == VarType::Integer)
+        return v.asInteger();
+    if (v.type() == VarType::Long)
+        return v.asLong();
+    return Coerce::toLong(v);
+}
+
+void Interpreter::assignTo(Variant &slot, const Variant &value, bool isSet)
+{
+    if (isSet) {
+        if (!value.isObject())
+            raiseError(ErrorCode::ObjectRequired);
+        slot = value;
+        return;
+    }
+    if (value.isObject()) {
+        if (value.isNothing())
+            raiseError(ErrorCode::ObjectNotSet);
+        slot = Coerce::valueOf(value);
+        return;
+    }
+    if (value.isArray() && value.asArray().isFixed()) {
+        auto copy = std::make_shared<VariantArray>(value.asArray());
+        copy->setFixed(false);
+        slot = Variant::fromArray(std::move(copy));
+        return;
+    }
+    slot = value;
+}
+
+void Interpreter::assignTarget(const Expr &target, const Variant &value, bool isSet, Frame &f)
+{
+    const Access access = isSet ? Access::Set : Access::Let;
+    ArgPack none;
+    switch (target.kind) {
+    case Expr::Kind::Name:
+        invokeName(static_cast<const NameExpr &>(target), f, access, none, value);
+        return;
+    case Expr::Kind::Member: {
+        const auto &m = static_cast<const MemberExpr &>(target);
+        const Variant object = objectOf(m, f);
+        callWithArgs(object, m.name, access, none, value, &f);
+        return;
+    }
+    case Expr::Kind::Call: {
+        const auto &call = static_cast<const CallExpr &>(target);
+        ArgPack pack;
+        evalArgs(call.args, f, pack);
+        invokeTarget(*call.target, f, access, pack, value);
+        return;
+    }
+    default:
+        raiseError(ErrorCode::IllegalAssignment);
+    }
+}
+
+// ---- procedures ----------------------------------------------------------------------
+
+Variant Interpreter::callProcedure(const Procedure &proc, ScriptObject *me, ArgPack &pack)
+{
+    if (pack.size() != int(proc.params.size()))
+        raiseError(ErrorCode::WrongArgumentCount);
+    CallDepthGuard depth(m_callDepth, m_stackBase);
+    tick();
+    const ObjectRef keepAlive = me ? me->weak_from_this().lock() : ObjectRef();
+    const int slotCount = proc.slotCount;
+    QVarLengthArray<Variant, 12> storage(slotCount);
+    QVarLengthArray<Variant *, 12> varSlots(slotCount);
+    for (int i = 0; i < slotCount; ++i)
+        varSlots[i] = &storage[i];
+    for (int i = 0; i < pack.size(); ++i) {
+        if (proc.params[size_t(i)].byVal)
+            storage[i] = *pack.refs[i];
+        else
+            varSlots[i] = pack.refs[i];
+    }
+    for (const LocalArray &a : proc.arrays) {
+        std::vector<ArrayBound> bounds;
+        for (qint32 upper : a.upperBounds)
+            bounds.push_back({0, upper + 1});
+        auto array = std::make_shared<VariantArray>(std::move(bounds));
+        array->setFixed(true);
+        storage[a.slot] = Variant::fromArray(std::move(array));
+    }
+    Frame frame;
+    frame.proc = &proc;
+    frame.varSlots = varSlots.data();
+    frame.me = me;
+    frame.optionExplicit = proc.optionExplicit;
+    frame.globalScope = false;
+    execBlock(proc.body, frame);
+    if (proc.returnSlot >= 0)
+        return std::move(storage[proc.returnSlot]);
+    return Variant();
+}
+
+Variant Interpreter::callBuiltin(const Builtin &b, ArgPack &pack)
+{
+    const int n = pack.size();
+    if (n < b.minArgs || (b.maxArgs >= 0 && n > b.maxArgs))
+        raiseError(ErrorCode::WrongArgumentCount);
+    for (int i = 0; i < n; ++i) {
+        if (pack.refs[i] != &pack.values[i])
+            pack.values[i] = *pack.refs[i];
+    }
+    return b.function(m_builtinState, Args(pack.values.data(), size_t(n)));
+}
+
+Variant Interpreter::invokeMember(ScriptObject &object, const QString &lower, Access access, ArgPack &pack,
+                                  const Variant &value, bool fromInside)
+{
+    const ClassDef &cls = object.classDef();
+    const QString &key = lower.isEmpty() ? cls.defaultMember : lower;
+    if (key.isEmpty())
+        raiseError(ErrorCode::NoSuchMember);
+    if (const auto it = cls.fieldIndex.constFind(key); it != cls.fieldIndex.constEnd()) {
+        if (!cls.fields[size_t(*it)].isPublic && !fromInside)
+            raiseError(ErrorCode::NoSuchMember);
+        Variant &slot = object.field(*it);
+        if (pack.size() > 0)
+            return indexOrDefault(slot, access, pack, value, &slot, nullptr);
+        if (isAssignment(access)) {
+            assignTo(slot, value, access == Access::Set);
+            return Variant();
+        }
+        return slot;
+    }
+    const auto it = cls.members.constFind(key);
+    if (it == cls.members.constEnd() || (!it->isPublic && !fromInside))
+        raiseError(ErrorCode::NoSuchMember);
+    if (!isAssignment(access)) {
+        const Procedure *proc = it->get;
+        if (!proc)
+            raiseError(ErrorCode::WrongArgumentCount);
+        if (proc->params.empty() && pack.size() > 0) {
+            ArgPack none;
+            const Variant inner = callProcedure(*proc, &object, none);
+            return indexOrDefault(inner, access, pack, value, nullptr, nullptr);
+        }
+        return callProcedure(*proc, &object, pack);
+    }
+    const Procedure *proc = access == Access::Set ? (it->set ? it->set : it->let) : it->let;
+    if (!proc)
+        raiseError(ErrorCode::WrongArgumentCount);
+    if (proc->kind == Procedure::Kind::PropertySet && !value.isObject())
+        raiseError(ErrorCode::ObjectRequired);
+    ArgPack withValue;
+    const int n = pack.size();
+    withValue.values.resize(n + 1);
+    withValue.refs.resize(n + 1);
+    for (int i = 0; i < n; ++i)
+        withValue.refs[i] = pack.refs[i];
+    withValue.values[n] = value;
+    withValue.refs[n] = &withValue.values[n];
+    callProcedure(*proc, &object, withValue);
+    return Variant();
+}
+
+Variant Interpreter::invokeScriptObject(ScriptObject &object, const QString &name, Access access, Args args,
+                                        const Variant &value)
+{
+    EntryGuard entry(*this);
+    ArgPack pack;
+    pack.values.resize(qsizetype(args.size()));
+    pack.refs.resize(qsizetype(args.size()));
+    for (size_t i = 0; i < args.size(); ++i)
+        pack.refs[qsizetype(i)] = &args[i];
+    return invokeMember(object, name.toLower(), access, pack, value, false);
+}
+
+Variant Interpreter::callProcedureWithValues(const Procedure &proc, ScriptObject *me, Args args)
+{
+    EntryGuard entry(*this);
+    ArgPack pack;
+    pack.values.resize(qsizetype(args.size()));
+    pack.refs.resize(qsizetype(args.size()));
+    for (size_t i = 0; i < args.size(); ++i)
+        pack.refs[qsizetype(i)] = &args[i];
+    return callProcedure(proc, me, pack);
+}
+
+void Interpreter::runTerminate(ScriptObject &object)
+{
+    const Procedure *terminate = object.classDef().terminate;
+    if (!terminate)
+        return;
+    try {
+        EntryGuard entry(*this);
+        ArgPack none;
+        callProcedure(*terminate, &object, none);
+    } catch (...) {
+        // Errors in Class_Terminate are not reported anywhere.
+    }
+}
+
+Variant Interpreter::evalNew(const NewExpr &e, Frame &f)
+{
+    GlobalEntry *g = lookupGlobal(e.lower);
+    if (g && g->kind == GlobalEntry::Kind::Class) {
+        std::shared_ptr<ScriptObject> object = ScriptObject::create(*g->classDef, g->program, m_link);
+        if (const Procedure *init = g->classDef->initialize) {
+            ArgPack none;
+            callProcedure(*init, object.get(), none);
+        }
+        return Variant(ObjectRef(std::move(object)));
+    }
+    if (e.lower == u"regexp")
+        return Variant(createObject(QStringLiteral("VBScript.RegExp")));
+    raiseError(ErrorCode::ClassNotDefined);
+}
+
+Variant Interpreter::evalMe(Frame &f)
+{
+    if (!f.me)
+        raiseError(ErrorCode::ObjectRequired);
+    ObjectRef self = f.me->weak_from_this().lock();
+    return Variant(std::move(self)); // Nothing while Class_Terminate runs
+}
+
+} // namespace vbs

@@ -1,0 +1,67 @@
+#include "vbscript/SimpleHostObject.h"
+
+namespace vbs {
+
+void SimpleHostObject::addMember(const QString &name, int minArgs, int maxArgs, IndexedGetter get,
+                                 IndexedSetter set)
+{
+    m_members.insert(name.toLower(), Member{minArgs, maxArgs, std::move(get), std::move(set)});
+}
+
+void SimpleHostObject::addProperty(const QString &name, Getter getter, Setter setter)
+{
+    IndexedSetter set;
+    if (setter)
+        set = [setter = std::move(setter)](Args, const Variant &value) { setter(value); };
+    addMember(name, 0, 0, [getter = std::move(getter)](Args) { return getter(); }, std::move(set));
+}
+
+void SimpleHostObject::addIndexedProperty(const QString &name, int minArgs, int maxArgs,
+                                          IndexedGetter getter, IndexedSetter setter)
+{
+    addMember(name, minArgs, maxArgs, std::move(getter), std::move(setter));
+}
+
+void SimpleHostObject::setDefaultMember(const QString &name)
+{
+    m_defaultMember = name.toLower();
+}
+
+const SimpleHostObject::Member *SimpleHostObject::find(const QString &name) const
+{
+    const QString key = name.isEmpty() ? m_defaultMember : name.toLower();
+    if (key.isEmpty())
+        return nullptr;
+    const auto it = m_members.constFind(key);
+    return it == m_members.constEnd() ? nullptr : &*it;
+}
+
+bool SimpleHostObject::hasMember(const QString &name) const
+{
+    return find(name) != nullptr;
+}
+
+Variant SimpleHostObject::invoke(const QString &name, Access access, Args args, const Variant &value)
+{
+    const Member *member = find(name);
+    if (!member)
+        raiseError(ErrorCode::NoSuchMember);
+    const int count = int(args.size());
+    const bool countOk = count >= member->minArgs && (member->maxArgs < 0 || count <= member->maxArgs);
+    if (access == Access::Let || access == Access::Set) {
+        if (!member->set || !countOk)
+            raiseError(ErrorCode::WrongArgumentCount);
+        member->set(args, value);
+        return Variant();
+    }
+    if (!countOk)
+        raiseError(ErrorCode::WrongArgumentCount);
+    return member->get(args);
+}
+
+std::unique_ptr<Enumerator> SimpleHostObject::enumerate()
+{
+    return m_enumerator ? m_enumerator() : nullptr;
+}
+
+} // namespace vbs

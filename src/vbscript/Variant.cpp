@@ -1,0 +1,122 @@
+#include "vbscript/Variant.h"
+
+#include "vbscript/HostObject.h"
+#include "vbscript/Limits.h"
+
+#include <limits>
+
+namespace vbs {
+
+Variant::Variant(qint64 i)
+{
+    if (i >= std::numeric_limits<qint32>::min() && i <= std::numeric_limits<qint32>::max())
+        m_value = qint32(i);
+    else
+        m_value = double(i);
+}
+
+Variant Variant::fromList(std::vector<Variant> elements)
+{
+    return fromArray(std::make_shared<VariantArray>(std::move(elements)));
+}
+
+VarType Variant::type() const
+{
+    static constexpr VarType kTypes[] = {
+        VarType::Empty,  VarType::Null,     VarType::Boolean, VarType::Byte,   VarType::Integer,
+        VarType::Long,   VarType::Single,   VarType::Double,  VarType::Currency, VarType::Date,
+        VarType::String, VarType::Object,   VarType::Error,   VarType::Array,
+    };
+    return kTypes[m_value.index()];
+}
+
+int Variant::varType() const
+{
+    if (isArray())
+        return int(VarType::Array) | int(VarType::Variant);
+    return int(type());
+}
+
+bool Variant::isNothing() const
+{
+    const auto *object = std::get_if<ObjectRef>(&m_value);
+    return object && !*object;
+}
+
+bool Variant::isNumeric() const
+{
+    switch (type()) {
+    case VarType::Boolean:
+    case VarType::Byte:
+    case VarType::Integer:
+    case VarType::Long:
+    case VarType::Single:
+    case VarType::Double:
+    case VarType::Currency:
+        return true;
+    default:
+        return false;
+    }
+}
+
+VariantArray &Variant::arrayForWrite()
+{
+    ArrayRef &array = std::get<ArrayRef>(m_value);
+    if (array.use_count() > 1)
+        array = std::make_shared<VariantArray>(*array);
+    return *array;
+}
+
+VariantArray::VariantArray(std::vector<Variant> elements)
+    : m_bounds{ArrayBound{0, qint32(elements.size())}}, m_elements(std::move(elements))
+{
+}
+
+static qint64 elementCount(const std::vector<ArrayBound> &bounds)
+{
+    qint64 total = bounds.empty() ? 0 : 1;
+    for (const ArrayBound &b : bounds) {
+        total *= qMax(0, b.count);
+        if (total > kMaxArrayElements)
+            throw ScriptError(ErrorCode::OutOfMemory);
+    }
+    return total;
+}
+
+VariantArray::VariantArray(std::vector<ArrayBound> bounds) : m_bounds(std::move(bounds))
+{
+    m_elements.resize(size_t(elementCount(m_bounds)));
+}
+
+qint64 VariantArray::offsetOf(std::span<const qint32> indices) const
+{
+    if (indices.size() != m_bounds.size())
+        return -1;
+    qint64 offset = 0;
+    qint64 stride = 1;
+    for (size_t i = 0; i < indices.size(); ++i) {
+        const qint64 index = qint64(indices[i]) - m_bounds[i].lower;
+        if (index < 0 || index >= m_bounds[i].count)
+            return -1;
+        offset += index * stride;
+        stride *= m_bounds[i].count;
+    }
+    return offset;
+}
+
+void VariantArray::resize(std::vector<ArrayBound> bounds, bool preserve)
+{
+    const qint64 total = elementCount(bounds);
+    if (!preserve) {
+        m_elements.clear();
+        m_elements.resize(size_t(total));
+        m_bounds = std::move(bounds);
+        return;
+    }
+    // Only the last dimension may change, so the first index still varies
+    // fastest in an unchanged layout: elements keep their flat positions.
+    m_elements.resize(size_t(total));
+    m_bounds = std::move(bounds);
+}
+
+} // namespace vbs
