@@ -85,13 +85,10 @@ MoveReport FileMover::move(const QString &from, const QString &to, WhenNameTaken
 
 MoveReport FileMover::place(Placement &placement, MoveReport report)
 {
-    for (int number = 1; number <= HighestNumberedName;) {
+    for (int number = 1; number <= HighestNumberedName; ++number) {
         const QString target = placement.folder
                                + (number == 1 ? placement.name : NumberedName(placement.name, number));
-        const int error = RenameNoReplace(placement.moving(), target);
-        if (error == 0)
-            return finish(placement, report, target);
-
+        int error = RenameNoReplace(placement.moving(), target);
         if (error == EXDEV && placement.partialCopy.isEmpty()) {
             if (placement.source.isLink)
                 return failed(report, QStringLiteral("A link cannot be moved to another file system."));
@@ -99,35 +96,45 @@ MoveReport FileMover::place(Placement &placement, MoveReport report)
             if (!copy.ok())
                 return failed(report, copy.error);
             placement.partialCopy = copy.path;
-            continue;
+            error = RenameNoReplace(placement.moving(), target);
         }
+        if (error == 0)
+            return finish(placement, report, target);
         if (error != EEXIST) {
             placement.discardCopy();
             return failed(report, QStringLiteral("The file could not be moved: %1").arg(ErrorText(error)));
         }
-
-        const Status existing = StatusOf(target);
-        if (existing.isSameFileAs(placement.source)) {
-            if (const int sameError = renameSameFile(placement.from, target, placement.folder))
-                return failed(report, QStringLiteral("The file could not be renamed: %1").arg(ErrorText(sameError)));
-            return finish(placement, report, target);
-        }
-        if (placement.rule == WhenNameTaken::ReplaceOwnFile) {
-            if (!isOwnFile(target, existing)) {
-                placement.discardCopy();
-                return failed(report, QStringLiteral("A different file named \"%1\" is already there and was kept.")
-                                          .arg(placement.name));
-            }
-            if (const int replaceError = RenameReplacing(placement.moving(), target)) {
-                placement.discardCopy();
-                return failed(report, QStringLiteral("The file could not be moved: %1").arg(ErrorText(replaceError)));
-            }
-            return finish(placement, report, target);
-        }
-        ++number;
+        if (auto outcome = placeOverTakenName(placement, report, target))
+            return *outcome;
     }
     placement.discardCopy();
     return failed(report, QStringLiteral("No free name was left for the file in its new folder."));
+}
+
+// `target` exists. Returns the outcome, or nothing when the next numbered
+// name is to be tried.
+std::optional<MoveReport> FileMover::placeOverTakenName(Placement &placement, const MoveReport &report,
+                                                        const QString &target)
+{
+    const Status existing = StatusOf(target);
+    if (existing.isSameFileAs(placement.source)) {
+        if (const int error = renameSameFile(placement.from, target, placement.folder))
+            return failed(report, QStringLiteral("The file could not be renamed: %1").arg(ErrorText(error)));
+        return finish(placement, report, target);
+    }
+    if (placement.rule == WhenNameTaken::UseNumberedName)
+        return std::nullopt;
+
+    if (!isOwnFile(target, existing)) {
+        placement.discardCopy();
+        return failed(report, QStringLiteral("A different file named \"%1\" is already there and was kept.")
+                                  .arg(placement.name));
+    }
+    if (const int error = RenameReplacing(placement.moving(), target)) {
+        placement.discardCopy();
+        return failed(report, QStringLiteral("The file could not be moved: %1").arg(ErrorText(error)));
+    }
+    return finish(placement, report, target);
 }
 
 // The file is in place. After a copy across file systems the original goes

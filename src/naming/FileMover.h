@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 // Moves one file so that, whatever happens and even if the program is
 // killed, the file is afterwards whole at its old or at its new place:
 // - on one file system it is renamed (atomic);
@@ -35,6 +37,8 @@ private:
     struct Placement;
 
     MoveReport place(Placement &placement, MoveReport report);
+    std::optional<MoveReport> placeOverTakenName(Placement &placement, const MoveReport &report,
+                                                 const QString &target);
     MoveReport finish(Placement &placement, MoveReport report, const QString &target);
     bool isOwnFile(const QString &path, const FileOperations::Status &status) const;
 

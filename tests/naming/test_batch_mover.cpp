@@ -97,6 +97,7 @@ void TestBatchMover::movesIntoNewFolders()
         QVERIFY(queue.QueueMove(from, dest + QString("Artist %1/Album/0%1 Song.mp3").arg(i)));
     }
     QVERIFY(::chmod(QFile::encodeName(m_source + "song0.mp3").constData(), 0640) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_source + "song1.mp3").constData(), 0444) == 0); // read-only moves too
     const struct utimbuf oldTimes = {1000000000, 1000000000};
     QVERIFY(::utime(QFile::encodeName(m_source + "song0.mp3").constData(), &oldTimes) == 0);
 
@@ -117,6 +118,8 @@ void TestBatchMover::movesIntoNewFolders()
     QVERIFY(::stat(QFile::encodeName(result.reports.first().to).constData(), &moved) == 0);
     QCOMPARE(moved.st_mode & 07777, mode_t(0640));
     QCOMPARE(moved.st_mtim.tv_sec, time_t(1000000000));
+    QVERIFY(::stat(QFile::encodeName(result.reports.at(1).to).constData(), &moved) == 0);
+    QCOMPARE(moved.st_mode & 07777, mode_t(0444));
     QCOMPARE(entriesUnder(m_source), QStringList());
     QCOMPARE(entriesUnder(dest).filter(PartialFileSuffix), QStringList());
 }
