@@ -1,5 +1,7 @@
 #include "filetable/AlbumArtFiles.h"
 
+#include "filetable/FileTable.h"
+
 #include <QFile>
 
 QString AlbumArtFiles::pathFor(const QString &tempFolder, int row)
@@ -16,4 +18,12 @@ void AlbumArtFiles::shiftAfterRemoval(const QString &tempFolder, int removedRow,
         if (QFile::exists(from))
             QFile::rename(from, pathFor(tempFolder, row - 1));
     }
+}
+
+QMetaObject::Connection AlbumArtFiles::followRemovals(FileTable &table, const QString &tempFolder)
+{
+    return QObject::connect(&table, &FileTable::fileRemoved, &table, [&table, tempFolder](int removedRow) {
+        // The row is already gone: the old last row is one past the new one.
+        shiftAfterRemoval(tempFolder, removedRow, table.lastFile() + 1);
+    });
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
+
+class FileTable;
 
 // Downloaded album art lives in the temporary folder, named after the file's
 // row index: "Album 007.jpg" for row 7.
@@ -14,4 +17,8 @@ public:
     // table: deletes that row's picture and renames the pictures of rows
     // removedRow+1..oldLastFile one index down.
     static void shiftAfterRemoval(const QString &tempFolder, int removedRow, int oldLastFile);
+
+    // Calls shiftAfterRemoval for every row the table loses from now on.
+    // Disconnect the returned connection to stop.
+    static QMetaObject::Connection followRemovals(FileTable &table, const QString &tempFolder);
 };

@@ -130,3 +130,11 @@ void FileTable::setChanged(int k, bool changed)
     m_rows[k].changed = changed;
     emit rowChanged(k);
 }
+
+void FileTable::setPath(int k, const QString &path)
+{
+    m_pathKeys.remove(duplicateKey(m_rows[k].path));
+    m_rows[k].path = path;
+    m_pathKeys.insert(duplicateKey(path), 1);
+    emit rowChanged(k);
+}

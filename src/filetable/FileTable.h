@@ -54,6 +54,8 @@ public:
     void setNewTag(int k, const TagFields &tag);
     void setNewField(int k, int fieldNumber, const QString &value);
     void setChanged(int k, bool changed);
+    // The file of row k now lives at `path` (it was moved or renamed).
+    void setPath(int k, const QString &path);
 
 signals:
     void filesAboutToBeAppended(int first, int last);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <taglib/id3v1genres.h>
@@ -127,8 +128,18 @@ void replaceTextFrame(TagLib::ID3v2::Tag *tag, const char *frameId, const QStrin
     tag->addFrame(frame);
 }
 
+// TagLib turns a recording time ("1999", "1999-05-01") into the year and date
+// frames of version 2.3 but drops the rest of any other text there; such a
+// year goes into the 2.3 year frame as it stands.
+bool isRecordingTime(const QString &year)
+{
+    static const QRegularExpression form(QStringLiteral("^\\d{4}(-\\d\\d(-\\d\\d(T[\\d:]+)?)?)?$"));
+    return form.match(year).hasMatch();
+}
+
 // Replaces the six fields and leaves every other frame as it is.
-void applyToId3v2(TagLib::ID3v2::Tag *tag, const TagFields &fields, unsigned track)
+void applyToId3v2(TagLib::ID3v2::Tag *tag, const TagFields &fields, unsigned track,
+                  TagLib::ID3v2::Version version)
 {
     replaceTextFrame(tag, "TPE1", fields.artist);
     replaceTextFrame(tag, "TALB", fields.album);
@@ -136,7 +147,9 @@ void applyToId3v2(TagLib::ID3v2::Tag *tag, const TagFields &fields, unsigned tra
     replaceTextFrame(tag, "TRCK", numberText(track));
     replaceTextFrame(tag, "TCON", fields.genre);
     tag->removeFrames("TYER");
-    replaceTextFrame(tag, "TDRC", fields.year);
+    tag->removeFrames("TDRC");
+    const bool asRecordingTime = version == TagLib::ID3v2::v4 || isRecordingTime(fields.year);
+    replaceTextFrame(tag, asRecordingTime ? "TDRC" : "TYER", fields.year);
 }
 
 // ID3v1 holds Latin-1 only: other characters become "?". TagLib cuts the
@@ -160,6 +173,19 @@ unsigned leadingYear(const QString &year)
     return ok ? value : 0;
 }
 
+// The number of a standard genre name in any letter case; 255 (none) for others.
+int id3v1GenreNumber(const QString &genre)
+{
+    const TagLib::StringList names = TagLib::ID3v1::genreList();
+    int number = 0;
+    for (const TagLib::String &name : names) {
+        if (fromTagLib(name).compare(genre.trimmed(), Qt::CaseInsensitive) == 0)
+            return number;
+        ++number;
+    }
+    return 255;
+}
+
 // A fresh ID3v1 tag with the new values only, as if the old one had been removed.
 void applyToId3v1(TagLib::ID3v1::Tag *tag, const TagFields &fields, unsigned track)
 {
@@ -168,7 +194,7 @@ void applyToId3v1(TagLib::ID3v1::Tag *tag, const TagFields &fields, unsigned tra
     tag->setTitle(latin1Fit(fields.title));
     tag->setComment(TagLib::String());
     tag->setTrack(track <= 255 ? track : 0);
-    tag->setGenreNumber(TagLib::ID3v1::genreIndex(toTagLib(fields.genre)));
+    tag->setGenreNumber(id3v1GenreNumber(fields.genre));
     tag->setYear(leadingYear(fields.year));
 }
 
@@ -225,7 +251,7 @@ TagWriteResult writeTagsInto(const QString &copyPath, bool writeV1, bool writeV2
         // A 2.4 tag holding frames 2.3 cannot carry stays 2.4, so nothing is lost.
         if (tag->header()->majorVersion() == 4 && hasFramesOnlyIn24(tag))
             version = TagLib::ID3v2::v4;
-        applyToId3v2(tag, fields, track);
+        applyToId3v2(tag, fields, track, version);
         tags |= TagLib::MPEG::File::ID3v2;
     }
     if (writeV1) {

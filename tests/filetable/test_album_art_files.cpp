@@ -1,4 +1,5 @@
 #include "filetable/AlbumArtFiles.h"
+#include "filetable/FileTable.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -59,6 +60,25 @@ private slots:
         QCOMPARE(contentOf(AlbumArtFiles::pathFor(folder, 2)), QByteArray("<none>")); // file 3 had none
         QCOMPARE(contentOf(AlbumArtFiles::pathFor(folder, 3)), QByteArray("picture of file 4"));
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
+    }
+
+    void tableRemovalsMovePictures()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/";
+        FileTable table;
+        for (int row = 0; row < 3; ++row) {
+            table.appendFile(QString("/m/%1.mp3").arg(row), {});
+            writePicture(AlbumArtFiles::pathFor(folder, row), "picture of file " + QByteArray::number(row));
+        }
+        AlbumArtFiles::followRemovals(table, folder);
+
+        table.removeFile(0);
+        table.removeFile(1); // file 2, now at row 1
+
+        QCOMPARE(table.count(), 1);
+        QCOMPARE(contentOf(AlbumArtFiles::pathFor(folder, 0)), QByteArray("picture of file 1"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Album 000.jpg"});
     }
 };
 

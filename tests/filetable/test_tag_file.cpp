@@ -379,13 +379,47 @@ private slots:
         QCOMPARE(v1->artist, QString(30, u'A'));
         QCOMPARE(v1->track, QString()); // 300 does not fit a byte
         QCOMPARE(v1->genre, QString());
-        QCOMPARE(v1->year, QString("1999"));
 
         const std::optional<TagFields> read = TagFile::read(path);
         QCOMPARE(read->artist, tag.artist);
         QCOMPARE(read->track, QString("300"));
         QCOMPARE(read->genre, tag.genre);
         QCOMPARE(read->year, tag.year);
+    }
+
+    void yearAndGenreText_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("v1Year");
+        QTest::addColumn<QString>("genre");
+        QTest::addColumn<QString>("v1Genre");
+
+        QTest::newRow("plain year") << "1999" << "1999" << "Rock" << "Rock";
+        QTest::newRow("full date") << "1999-05-01" << "1999" << "rock" << "Rock";
+        QTest::newRow("two digits") << "99" << "" << "Jazz" << "Jazz";
+        QTest::newRow("free text") << "c. 1999" << "" << "Progressive Psytrance Fusion" << "";
+    }
+
+    void yearAndGenreText()
+    {
+        QFETCH(QString, year);
+        QFETCH(QString, v1Year);
+        QFETCH(QString, genre);
+        QFETCH(QString, v1Genre);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.mp3");
+        QVERIFY(Mp3Fixture::writeAudio(path));
+        TagFields tag = NewTag;
+        tag.year = year;
+        tag.genre = genre;
+        QVERIFY(WriteTag(true, true, tag, path));
+
+        const std::optional<TagFields> read = TagFile::read(path);
+        QCOMPARE(read->year, year);
+        QCOMPARE(read->genre, genre);
+        QCOMPARE(readV1(path)->year, v1Year);
+        QCOMPARE(readV1(path)->genre, v1Genre);
     }
 
     void otherFramesAreKept_data()
