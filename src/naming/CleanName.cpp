@@ -1,23 +1,13 @@
 #include "naming/CleanName.h"
 
 #include "naming/NameFitting.h"
+#include "naming/Spaces.h"
 
 #include <QStringList>
 
 namespace {
 
 const QString ForbiddenCharacters = QStringLiteral(":*?\"<>|\\");
-
-QString trimmedSpaces(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
 
 QString replacedForbidden(QString text, bool isPath)
 {
@@ -28,20 +18,11 @@ QString replacedForbidden(QString text, bool isPath)
     return text;
 }
 
-QString rootOf(const QString &path)
-{
-    for (const char *root : {"/", "~/", "./", "../"}) {
-        if (path.startsWith(QLatin1String(root)))
-            return QLatin1String(root);
-    }
-    return QString();
-}
-
 bool namesAFolder(const QString &path)
 {
     const QStringList names = path.split(u'/');
     return std::any_of(names.begin(), names.end(),
-                       [](const QString &name) { return !trimmedSpaces(name).isEmpty(); });
+                       [](const QString &name) { return !TrimmedSpaces(name).isEmpty(); });
 }
 
 QString withShortenedFolderNames(const QString &path)
@@ -54,8 +35,8 @@ QString withShortenedFolderNames(const QString &path)
 
 NameResult cleanPath(const QString &text)
 {
-    const QString root = rootOf(text);
-    const QString path = trimmedSpaces(root + replacedForbidden(text.mid(root.size()), true));
+    const QString root = PathRoot(text);
+    const QString path = TrimmedSpaces(root + replacedForbidden(text.mid(root.size()), true)).toString();
     if (!namesAFolder(path))
         return NameResult::failure(QStringLiteral("The folder template gives no folder name."));
     return NameResult::success(withShortenedFolderNames(path));
@@ -63,7 +44,7 @@ NameResult cleanPath(const QString &text)
 
 NameResult cleanFileName(const QString &text)
 {
-    const QString name = trimmedSpaces(replacedForbidden(text, false));
+    const QString name = TrimmedSpaces(replacedForbidden(text, false)).toString();
     if (name.isEmpty() || name == u"." || name == u"..")
         return NameResult::failure(QStringLiteral("The name template gives no file name."));
     const QString fitted = FitToByteLimit(name, true);
@@ -73,6 +54,15 @@ NameResult cleanFileName(const QString &text)
 }
 
 } // namespace
+
+QString PathRoot(const QString &path)
+{
+    for (const char *root : {"/", "~/", "./", "../"}) {
+        if (path.startsWith(QLatin1String(root)))
+            return QLatin1String(root);
+    }
+    return QString();
+}
 
 bool IsForbiddenNameCharacter(QChar c, bool isPath)
 {

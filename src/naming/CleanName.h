@@ -19,5 +19,9 @@
 // name keeps its extension.
 NameResult CleanName(const QString &text, bool isPath);
 
+// The root a path starts from: "/", "~/" (home), "./" or "../"; empty for
+// a bare relative path.
+QString PathRoot(const QString &path);
+
 // True for the characters CleanName replaces (the "/" counts only for names).
 bool IsForbiddenNameCharacter(QChar c, bool isPath);

@@ -1,6 +1,7 @@
 #include "naming/NamingTemplates.h"
 
 #include "naming/CleanName.h"
+#include "naming/Spaces.h"
 #include "naming/TrackNumber.h"
 
 #include <QDir>
@@ -39,14 +40,6 @@ QString expanded(QString text, const TagFields &tags)
     return text;
 }
 
-qsizetype firstNonSpace(const QString &text)
-{
-    qsizetype at = 0;
-    while (at < text.size() && text.at(at) == u' ')
-        ++at;
-    return at;
-}
-
 // Where a name will start once cleaned: a file name loses its leading spaces
 // and forbidden characters (which become spaces), a folder name nothing.
 qsizetype cleanedStart(const QString &name, bool isFolder)
@@ -83,28 +76,18 @@ QString guarded(const QString &templateName, QString name, bool isFolder)
     return name;
 }
 
-QString trimmedSpaces(const QString &text)
+// Whether the folder template starts from a root of its own ("/", "~",
+// ".", ".."); any other is relative and gets "./".
+bool isAnchored(const QString &folderTemplate)
 {
-    QString result = text.mid(firstNonSpace(text));
-    while (result.endsWith(u' '))
-        result.chop(1);
-    return result;
-}
-
-bool isAnchored(const QString &pathTemplate)
-{
-    for (const char *start : {"/", "~/", "./", "../"}) {
-        if (pathTemplate.startsWith(QLatin1String(start)))
-            return true;
-    }
-    return pathTemplate == u"~" || pathTemplate == u"." || pathTemplate == u"..";
+    return !PathRoot(folderTemplate + u'/').isEmpty();
 }
 
 } // namespace
 
 QString NewFolder(const QString &pathTemplate, const TagFields &tags)
 {
-    const QString folderTemplate = trimmedSpaces(pathTemplate);
+    const QString folderTemplate = TrimmedSpaces(pathTemplate).toString();
     if (folderTemplate.isEmpty())
         return QStringLiteral("/");
 

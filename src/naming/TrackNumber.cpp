@@ -1,5 +1,7 @@
 #include "naming/TrackNumber.h"
 
+#include "naming/Spaces.h"
+
 namespace {
 
 bool isAsciiDigit(QChar c)
@@ -37,20 +39,11 @@ QString withoutLeadingZeros(const QString &digits)
     return digits.mid(first);
 }
 
-QStringView trimmedSpaces(QStringView text)
-{
-    while (!text.isEmpty() && text.front() == u' ')
-        text = text.mid(1);
-    while (!text.isEmpty() && text.back() == u' ')
-        text.chop(1);
-    return text;
-}
-
 } // namespace
 
 QString FormatTrackNumber(const QString &track)
 {
-    QStringView number = trimmedSpaces(track);
+    QStringView number = TrimmedSpaces(track);
     bool negative = false;
     if (!number.isEmpty() && (number.front() == u'+' || number.front() == u'-')) {
         negative = number.front() == u'-';
