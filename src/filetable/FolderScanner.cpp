@@ -6,11 +6,23 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-constexpr QDir::SortFlags NameOrder = QDir::Name | QDir::IgnoreCase;
+// Name order ignoring case; names equal but for case in plain character
+// order, so the order never depends on the file system's listing order.
+QFileInfoList inNameOrder(QFileInfoList entries)
+{
+    std::sort(entries.begin(), entries.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        const QString nameA = a.fileName();
+        const QString nameB = b.fileName();
+        const int ignoringCase = nameA.compare(nameB, Qt::CaseInsensitive);
+        return ignoringCase != 0 ? ignoringCase < 0 : nameA < nameB;
+    });
+    return entries;
+}
 
 bool isCancelled(const std::atomic_bool *cancelled)
 {
@@ -23,7 +35,7 @@ bool visitOwnFiles(const QDir &dir, const FolderScanner::Visitor &visit,
 {
     // Without QDir::Hidden and QDir::System, dot entries, devices, pipes,
     // sockets and dangling links are left out.
-    const QFileInfoList files = dir.entryInfoList(QDir::Files, NameOrder);
+    const QFileInfoList files = inNameOrder(dir.entryInfoList(QDir::Files, QDir::NoSort));
     for (const QFileInfo &file : files) {
         if (isCancelled(cancelled))
             return false;
@@ -58,7 +70,7 @@ void FolderScanner::scan(const QString &folder, const Visitor &visit,
         if (!visitOwnFiles(dir, visit, cancelled))
             return;
         const QFileInfoList subfolders =
-            dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, NameOrder);
+            inNameOrder(dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort));
         for (auto it = subfolders.crbegin(); it != subfolders.crend(); ++it)
             pending.push_back(it->filePath());
     }

@@ -58,6 +58,9 @@ private slots:
         QTest::newRow("any case of .mp3, other endings left out")
             << QStringList{"C.Mp3", "b.MP3", "a.mp3", "d.ogg", "e.mp3.txt", "mp3"}
             << QStringList{"a.mp3", "b.MP3", "C.Mp3"};
+        QTest::newRow("names equal but for case: upper case first")
+            << QStringList{"b.mp3", "B.mp3", "a/", "A/", "a/x.mp3", "A/y.mp3"}
+            << QStringList{"B.mp3", "b.mp3", "A/y.mp3", "a/x.mp3"};
         QTest::newRow("hidden entries skipped")
             << QStringList{".hidden/", ".hidden/h.mp3", ".h.mp3", "v.mp3"} << QStringList{"v.mp3"};
         QTest::newRow("folder named like an MP3 is entered, not read")
