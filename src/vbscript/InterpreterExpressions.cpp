@@ -285,8 +285,9 @@ Variant Interpreter::evalName(const NameExpr &n, Frame &f)
 
 Variant Interpreter::invokeName(const NameExpr &n, Frame &f, Access access, ArgPack &pack, const Variant &value)
 {
-    // Inside a Function, F(args) calls F again; bare F is the return value.
-    if (n.binding.kind == NameBinding::Kind::Return && pack.size() > 0 && !isAssignment(access))
+    // Inside a Function, F(args) and Call F call F again; bare F is the return value.
+    if (n.binding.kind == NameBinding::Kind::Return && !isAssignment(access)
+        && (pack.size() > 0 || access == Access::Call))
         return callProcedure(*f.proc, f.me, pack);
     const Resolved r = resolveName(n, f, isAssignment(access) || access == Access::Call);
     switch (r.kind) {
@@ -378,6 +379,14 @@ Variant Interpreter::evalCall(const CallExpr &e, Frame &f, Access access)
 {
     ArgPack pack;
     evalArgs(e.args, f, pack);
+    if (e.target->kind == Expr::Kind::Name && f.proc && f.proc->returnSlot >= 0) {
+        // F() inside F (also from Eval) is a recursive call, not the return value.
+        const auto &n = static_cast<const NameExpr &>(*e.target);
+        const bool self = n.binding.kind == NameBinding::Kind::Return
+            || (n.binding.kind == NameBinding::Kind::Dynamic && n.lower == f.proc->lower);
+        if (self)
+            return callProcedure(*f.proc, f.me, pack);
+    }
     Variant result = invokeTarget(*e.target, f, access, pack, Variant());
     writeBackElements(pack);
     return result;

@@ -1,0 +1,292 @@
+// The Engine API as the wizard uses it: compile errors with positions, run
+// with arguments, error information, reset, named objects, stopping.
+
+#include "vbscript/Engine.h"
+#include "vbscript/SimpleHostObject.h"
+#include "vbscript/Coerce.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using vbs::Engine;
+using vbs::Variant;
+
+class EngineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void compileErrors_data();
+    void compileErrors();
+    void runtimeErrorPositions_data();
+    void runtimeErrorPositions();
+    void runProcedure();
+    void runFailures_data();
+    void runFailures();
+    void resultArrayContract();
+    void resetDiscardsState();
+    void stopEndsEndlessLoop_data();
+    void stopEndsEndlessLoop();
+    void pumpRunsWhileScriptRuns();
+    void limits_data();
+    void limits();
+    void createObjectOnlyRegistered();
+};
+
+void EngineTest::compileErrors_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::newRow("case is") << "Select Case x\nCase Is > 1\nEnd Select" << 1023 << 2 << 6;
+    QTest::newRow("case to") << "Select Case x\nCase 1 To 3\nEnd Select" << 1024 << 2 << 8;
+    QTest::newRow("unterminated string") << "x = 1\ny = \"abc" << 1033 << 2 << 5;
+    QTest::newRow("missing then") << "If x Then\nElse\nEnd" << 1012 << 3 << 4;
+    QTest::newRow("if without end") << "If x Then\ny = 1\n" << 1014 << 3 << 1;
+    QTest::newRow("parens on sub call") << "Sub S(a, b)\nEnd Sub\nS(1, 2)" << 1044 << 3 << 1;
+    QTest::newRow("next with variable") << "For i = 1 To 2\nNext i" << 1025 << 2 << 6;
+    QTest::newRow("loop without do") << "x = 1\nLoop" << 1038 << 2 << 1;
+    QTest::newRow("unexpected next") << "Next" << 1055 << 1 << 1;
+    QTest::newRow("exit do outside") << "Exit Do" << 1039 << 1 << 1;
+    QTest::newRow("exit function in sub") << "Sub S\nExit Function\nEnd Sub" << 1039 << 2 << 1;
+    QTest::newRow("const needs literal") << "Const a = b" << 1045 << 1 << 11;
+    QTest::newRow("invalid character") << "x = 1 ? 2" << 1032 << 1 << 7;
+    QTest::newRow("dim twice") << "Sub S\nDim a\nDim a\nEnd Sub" << 1041 << 3 << 5;
+    QTest::newRow("dim as") << "Dim a As String" << 1025 << 1 << 7;
+    QTest::newRow("property outside class") << "Property Get X\nEnd Property" << 1048 << 1 << 1;
+    QTest::newRow("expected expression") << "x = " << 1023 << 1 << 5;
+    QTest::newRow("missing paren") << "x = (1 + 2" << 1006 << 1 << 11;
+    QTest::newRow("goto label") << "On Error GoTo Handler" << 1002 << 1 << 15;
+    QTest::newRow("two defaults") << "Class C\nPublic Default Sub A\nEnd Sub\nPublic Default Sub B\nEnd Sub\nEnd Class"
+                                  << 1052 << 4 << 20;
+    QTest::newRow("private default") << "Class C\nPrivate Default Sub A\nEnd Sub\nEnd Class" << 1057 << 2 << 9;
+    QTest::newRow("initialize with args") << "Class C\nSub Class_Initialize(a)\nEnd Sub\nEnd Class" << 1053 << 2 << 5;
+    QTest::newRow("wend missing") << "While x\ny = 1" << 1018 << 2 << 6;
+    QTest::newRow("deep nesting") << QString("x = ") + QString(1000, '(') + "1" + QString(1000, ')')
+                                  << 1001 << 1 << 0;
+}
+
+void EngineTest::compileErrors()
+{
+    QFETCH(QString, source);
+    QFETCH(int, number);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    Engine engine;
+    QVERIFY(!engine.addCode(source));
+    const vbs::ErrorInfo e = engine.lastError();
+    QCOMPARE(e.number, number);
+    QCOMPARE(e.source, QStringLiteral("Microsoft VBScript compilation error"));
+    QCOMPARE(e.description, vbs::errorDescription(number));
+    QCOMPARE(e.line, line);
+    if (column > 0)
+        QCOMPARE(e.column, column);
+}
+
+void EngineTest::runtimeErrorPositions_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::newRow("type mismatch") << "x = 1\n  y = \"a\" * 2" << 13 << 2 << 3;
+    QTest::newRow("in procedure") << "Sub S\n    Err.Raise 70\nEnd Sub\nS" << 70 << 2 << 5;
+    QTest::newRow("undefined under explicit") << "Option Explicit\nDim a\nb = 1" << 500 << 3 << 1;
+    QTest::newRow("nothing without set") << "x = Nothing" << 91 << 1 << 1;
+    QTest::newRow("set non-object") << "Set x = 1" << 424 << 1 << 1;
+    QTest::newRow("member of non-object") << "x = 1\ny = x.Foo" << 424 << 2 << 1;
+    QTest::newRow("member of nothing") << "Set x = Nothing\ny = x.Foo" << 91 << 2 << 1;
+    QTest::newRow("is on numbers") << "b = 1 Is 2" << 424 << 1 << 1;
+    QTest::newRow("for each over number") << "For Each x In 5\nNext" << 451 << 1 << 1;
+    QTest::newRow("unknown class") << "Set x = New Missing" << 506 << 1 << 1;
+    QTest::newRow("with member outside") << "x = .Foo" << 505 << 1 << 1;
+    QTest::newRow("call undefined") << "Foo 1" << 13 << 1 << 1;
+    QTest::newRow("wrong arg count") << "Function F(a)\nEnd Function\nx = F(1, 2)" << 450 << 3 << 1;
+    QTest::newRow("builtin arg count") << "x = Len()" << 450 << 1 << 1;
+    QTest::newRow("assign to function") << "Function F\nEnd Function\nF = 1" << 501 << 3 << 1;
+    QTest::newRow("redim preserve first dim") << "ReDim a(1, 1)\nReDim Preserve a(2, 1)" << 9 << 2 << 1;
+    QTest::newRow("division overflow") << "x = 0 / 0" << 6 << 1 << 1;
+    QTest::newRow("mod by zero") << "x = 5 Mod 0" << 11 << 1 << 1;
+    QTest::newRow("null in for") << "For i = Null To 3\nNext" << 94 << 1 << 1;
+}
+
+void EngineTest::runtimeErrorPositions()
+{
+    QFETCH(QString, source);
+    QFETCH(int, number);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    Engine engine;
+    QVERIFY(!engine.addCode(source));
+    const vbs::ErrorInfo e = engine.lastError();
+    QCOMPARE(e.number, number);
+    QCOMPARE(e.description, vbs::errorDescription(number));
+    QCOMPARE(e.source, QStringLiteral("Microsoft VBScript runtime error"));
+    QCOMPARE(e.line, line);
+    QCOMPARE(e.column, column);
+}
+
+void EngineTest::runProcedure()
+{
+    Engine engine;
+    QVERIFY(engine.setLanguage("VBScript"));
+    QVERIFY(!engine.setLanguage("JScript"));
+    QVERIFY(engine.addCode("Dim calls\n"
+                           "Function GetTagInfo(path, artist, album, title)\n"
+                           "  calls = calls + 1\n"
+                           "  artist = UCase(artist)\n"
+                           "  GetTagInfo = Array(True, artist, album & \"!\", title, 7, \"Rock\", 1999)\n"
+                           "End Function\n"));
+    QList<Variant> args{Variant("/m/a.mp3"), Variant("abba"), Variant("Gold"), Variant("SOS")};
+    Variant result;
+    QVERIFY(engine.runWithByRef("gettaginfo", args, &result));
+    QCOMPARE(engine.lastError().number, 0);
+    QVERIFY(result.isArray());
+    const vbs::VariantArray &fields = result.asArray();
+    QCOMPARE(fields.size(), 7);
+    QCOMPARE(vbs::toString(fields.at(0)), QStringLiteral("True"));
+    QCOMPARE(vbs::toString(fields.at(1)), QStringLiteral("ABBA"));
+    QCOMPARE(vbs::toString(fields.at(2)), QStringLiteral("Gold!"));
+    QCOMPARE(vbs::toString(fields.at(4)), QStringLiteral("7"));
+    QCOMPARE(vbs::toString(args[1]), QStringLiteral("ABBA")); // ByRef write-back
+    Variant calls;
+    QVERIFY(engine.evaluate("calls", &calls));
+    QCOMPARE(vbs::toString(calls), QStringLiteral("1"));
+}
+
+void EngineTest::runFailures_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("argCount");
+    QTest::addColumn<int>("number");
+    QTest::newRow("missing") << "Sub A\nEnd Sub" << "GetAlbumCoverURL" << 0 << 35;
+    QTest::newRow("three parameters") << "Function GetTagInfo(a, b, c)\nEnd Function" << "GetTagInfo" << 4 << 450;
+    QTest::newRow("raises") << "Function F()\nF = 1 / 0\nEnd Function" << "F" << 0 << 11;
+    QTest::newRow("variable is no procedure") << "Dim F" << "F" << 0 << 35;
+}
+
+void EngineTest::runFailures()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, name);
+    QFETCH(int, argCount);
+    QFETCH(int, number);
+    Engine engine;
+    QVERIFY(engine.addCode(source));
+    QList<Variant> args;
+    for (int i = 0; i < argCount; ++i)
+        args << Variant("x");
+    Variant result;
+    QVERIFY(!engine.run(name, args, &result));
+    QCOMPARE(engine.lastError().number, number);
+    QCOMPARE(engine.lastError().description, vbs::errorDescription(number));
+}
+
+void EngineTest::resultArrayContract()
+{
+    // A script keeps state between GetTagInfo and GetAlbumCoverURL.
+    Engine engine;
+    QVERIFY(engine.addCode("Dim cover\n"
+                           "Function GetTagInfo(p, a, b, t)\n cover = \"http://x/\" & t\n"
+                           " GetTagInfo = Array(\"True\", a, b, t)\nEnd Function\n"
+                           "Function GetAlbumCoverURL()\n GetAlbumCoverURL = cover\nEnd Function\n"));
+    Variant result;
+    QVERIFY(engine.run("GetTagInfo", {Variant("p"), Variant("A"), Variant("B"), Variant("T")}, &result));
+    QCOMPARE(result.asArray().size(), 4);
+    QVERIFY(engine.run("GetAlbumCoverURL", {}, &result));
+    QCOMPARE(vbs::toString(result), QStringLiteral("http://x/T"));
+}
+
+void EngineTest::resetDiscardsState()
+{
+    Engine engine;
+    QVERIFY(engine.addCode("Dim keep : keep = 5\nSub P\nEnd Sub"));
+    QVERIFY(engine.reset());
+    QVERIFY(!engine.run("P"));
+    QCOMPARE(engine.lastError().number, 35);
+    Variant v;
+    QVERIFY(engine.evaluate("IsEmpty(keep)", &v));
+    QCOMPARE(vbs::toString(v), QStringLiteral("True"));
+}
+
+void EngineTest::stopEndsEndlessLoop_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("do loop") << "Do : Loop";
+    QTest::newRow("while with resume next") << "On Error Resume Next\nWhile True\nx = x + 1\nWend";
+    QTest::newRow("recursion in loop") << "Sub S\nEnd Sub\nDo\nS\nLoop";
+    QTest::newRow("for with huge bound") << "For i = 1 To 1E300\nNext";
+}
+
+void EngineTest::stopEndsEndlessLoop()
+{
+    QFETCH(QString, source);
+    Engine engine;
+    QElapsedTimer timer;
+    timer.start();
+    engine.setEventPump([&] {
+        if (timer.elapsed() > 100)
+            engine.requestStop();
+    }, 10);
+    QVERIFY(!engine.addCode(source));
+    QCOMPARE(engine.lastError().number, vbs::kStoppedErrorNumber);
+    QCOMPARE(engine.lastError().description, vbs::kStoppedErrorText);
+    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(!engine.isRunning());
+    // The engine stays usable afterwards.
+    QVERIFY(engine.addCode("x = 1"));
+}
+
+void EngineTest::pumpRunsWhileScriptRuns()
+{
+    Engine engine;
+    int pumps = 0;
+    engine.setEventPump([&] { ++pumps; }, 5);
+    QVERIFY(engine.addCode("t = Timer\nDo While Timer - t < 0.2\nLoop"));
+    QVERIFY2(pumps >= 5, qPrintable(QString::number(pumps)));
+}
+
+void EngineTest::limits_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("number");
+    QTest::newRow("endless recursion") << "Sub R\nR\nEnd Sub\nR" << 28;
+    QTest::newRow("recursion through function") << "Function F(n)\nF = F(n + 1) + 1\nEnd Function\nx = F(0)" << 28;
+    QTest::newRow("recursion through eval") << "Function F()\nF = Eval(\"F()\")\nEnd Function\nx = F()" << 28;
+    QTest::newRow("string doubling") << "s = \"x\"\nDo\ns = s & s\nLoop" << 7;
+    QTest::newRow("huge array") << "ReDim a(100000000)" << 7;
+    QTest::newRow("huge 2d array") << "ReDim a(100000, 100000)" << 7;
+}
+
+void EngineTest::limits()
+{
+    QFETCH(QString, source);
+    QFETCH(int, number);
+    Engine engine;
+    QVERIFY(!engine.addCode(source));
+    QCOMPARE(engine.lastError().number, number);
+    QVERIFY(engine.addCode("x = 1")); // still usable
+}
+
+void EngineTest::createObjectOnlyRegistered()
+{
+    Engine engine;
+    QVERIFY(!engine.addCode("Set s = CreateObject(\"WScript.Shell\")"));
+    QCOMPARE(engine.lastError().number, 429);
+    QVERIFY(!engine.addCode("Set s = CreateObject(\"Scripting.FileSystemObject\")"));
+    QCOMPARE(engine.lastError().number, 429);
+    engine.registerObjectFactory("My.Thing", [] {
+        auto o = std::make_shared<vbs::SimpleHostObject>("Thing");
+        o->addProperty("Answer", [] { return Variant(42); });
+        return o;
+    });
+    Variant v;
+    QVERIFY(engine.addCode("Set t = CreateObject(\"my.thing\")"));
+    QVERIFY(engine.evaluate("t.Answer", &v));
+    QCOMPARE(vbs::toString(v), QStringLiteral("42"));
+}
+
+QTEST_GUILESS_MAIN(EngineTest)
+#include "EngineTest.moc"
