@@ -1,20 +1,61 @@
 #include "scripthost/CommonRunFinder.h"
 
 #include <algorithm>
+#include <array>
 
-CommonRunFinder::CommonRunFinder(const QByteArray &first, const QByteArray &second)
-    : m_first(reinterpret_cast<const unsigned char *>(first.constData()))
-    , m_second(reinterpret_cast<const unsigned char *>(second.constData()))
+namespace {
+
+// Replaces the codes of both texts by their ranks; returns how many there are.
+int rankCodes(QByteArray &first, QByteArray &second)
 {
+    std::array<int, 256> rank;
+    rank.fill(-1);
+    int count = 0;
+    for (QByteArray *text : {&first, &second}) {
+        for (char &c : *text) {
+            int &r = rank[static_cast<unsigned char>(c)];
+            if (r < 0)
+                r = count++;
+            c = static_cast<char>(r);
+        }
+    }
+    return count;
 }
 
-CommonRunFinder::Run CommonRunFinder::find(int begin1, int end1, int begin2, int end2)
+} // namespace
+
+CommonRunFinder::CommonRunFinder(const QByteArray &firstCodes, const QByteArray &secondCodes,
+                                 const RunSearchLimits &limits)
+    : m_limits(limits)
+    , m_first(firstCodes)
+    , m_second(secondCodes)
+    , m_alphabetSize(rankCodes(m_first, m_second))
+    , m_positionsInSecond(size_t(m_alphabetSize))
+    , m_automaton(m_alphabetSize, limits.automatonDenseCells)
 {
-    if (begin1 >= end1 || begin2 >= end2)
+    for (int j = 0; j < m_second.size(); ++j)
+        m_positionsInSecond[second()[j]].push_back(j);
+}
+
+const unsigned char *CommonRunFinder::first() const
+{
+    return reinterpret_cast<const unsigned char *>(m_first.constData());
+}
+
+const unsigned char *CommonRunFinder::second() const
+{
+    return reinterpret_cast<const unsigned char *>(m_second.constData());
+}
+
+CommonRunFinder::Run CommonRunFinder::find(int begin1, int end1, int begin2, int end2, int upperBound)
+{
+    if (begin1 >= end1 || begin2 >= end2 || upperBound <= 0)
         return {};
-    const qint64 product = qint64(end1 - begin1) * (end2 - begin2);
-    if (product <= kTableScanLimit)
+    if (qint64(end1 - begin1) * (end2 - begin2) <= m_limits.tableScanCells)
         return findByTable(begin1, end1, begin2, end2);
+    const int bound = std::min({upperBound, end1 - begin1, end2 - begin2});
+    if (const std::optional<Run> run = findByDirectScan(begin1, end1, begin2, end2, bound))
+        return *run;
     return findByAutomaton(begin1, end1, begin2, end2);
 }
 
@@ -23,18 +64,50 @@ CommonRunFinder::Run CommonRunFinder::find(int begin1, int end1, int begin2, int
 CommonRunFinder::Run CommonRunFinder::findByTable(int begin1, int end1, int begin2, int end2)
 {
     const int width = end2 - begin2;
-    m_tableRow.assign(width + 1, 0);
-    m_tableNextRow.assign(width + 1, 0);
+    m_tableRow.assign(size_t(width) + 1, 0);
+    m_tableNextRow.assign(size_t(width) + 1, 0);
     Run best;
     for (int i = end1 - 1; i >= begin1; --i) {
         for (int j = end2 - 1; j >= begin2; --j) {
-            const int column = j - begin2;
-            const int length = m_first[i] == m_second[j] ? m_tableNextRow[column + 1] + 1 : 0;
+            const size_t column = size_t(j - begin2);
+            const int length = first()[i] == second()[j] ? m_tableNextRow[column + 1] + 1 : 0;
             m_tableRow[column] = length;
             if (length > 0 && length >= best.length)
                 best = {i, j, length};
         }
         std::swap(m_tableRow, m_tableNextRow);
+    }
+    return best;
+}
+
+// Pairs in the order of a plain scan, skipping pairs whose characters differ
+// and pairs too close to a range end to beat the best run. Nothing when the
+// step budget runs out first.
+std::optional<CommonRunFinder::Run> CommonRunFinder::findByDirectScan(int begin1, int end1, int begin2,
+                                                                      int end2, int upperBound)
+{
+    const qint64 budget = m_limits.directScanStepsPerChar * (qint64(end1 - begin1) + (end2 - begin2));
+    qint64 steps = 0;
+    Run best;
+    for (int i = begin1; i < end1 && end1 - i > best.length; ++i) {
+        const std::vector<int> &positions = m_positionsInSecond[first()[i]];
+        auto candidate = std::lower_bound(positions.begin(), positions.end(), begin2);
+        for (; candidate != positions.end() && end2 - *candidate > best.length; ++candidate) {
+            const int j = *candidate;
+            int length = 1;
+            while (i + length < end1 && j + length < end2 && first()[i + length] == second()[j + length])
+                ++length;
+            if (length > best.length) {
+                best = {i, j, length};
+                if (length == upperBound)
+                    return best;
+            }
+            steps += length;
+            if (steps > budget)
+                return std::nullopt;
+        }
+        if (++steps > budget)
+            return std::nullopt;
     }
     return best;
 }
@@ -46,17 +119,17 @@ CommonRunFinder::Run CommonRunFinder::findByTable(int begin1, int end1, int begi
 // there.
 CommonRunFinder::Run CommonRunFinder::findByAutomaton(int begin1, int end1, int begin2, int end2)
 {
-    buildAutomaton(begin2, end2);
+    m_automaton.build(second(), begin2, end2);
     Run best;
     int state = 0;
     int length = 0;
     for (int i = begin1; i < end1; ++i) {
-        const unsigned char c = m_first[i];
-        int next = transition(state, c);
+        const unsigned char code = first()[i];
+        int next = m_automaton.transition(state, code);
         while (next < 0 && state != 0) {
-            state = m_states[state].link;
-            length = m_states[state].length;
-            next = transition(state, c);
+            state = m_automaton.link(state);
+            length = m_automaton.length(state);
+            next = m_automaton.transition(state, code);
         }
         if (next < 0) {
             length = 0;
@@ -65,84 +138,7 @@ CommonRunFinder::Run CommonRunFinder::findByAutomaton(int begin1, int end1, int 
         state = next;
         ++length;
         if (length > best.length)
-            best = {i - length + 1, m_states[state].firstEnd - length + 1, length};
+            best = {i - length + 1, m_automaton.firstEnd(state) - length + 1, length};
     }
     return best;
-}
-
-void CommonRunFinder::buildAutomaton(int begin2, int end2)
-{
-    m_states.clear();
-    m_edges.clear();
-    m_states.reserve(2 * size_t(end2 - begin2) + 1);
-    std::fill(std::begin(m_rootTransitions), std::end(m_rootTransitions), -1);
-    m_last = newState(0, -1, -1);
-    for (int j = begin2; j < end2; ++j)
-        extend(m_second[j], j);
-}
-
-void CommonRunFinder::extend(unsigned char c, int position)
-{
-    const int current = newState(m_states[m_last].length + 1, 0, position);
-    int p = m_last;
-    while (p >= 0 && transition(p, c) < 0) {
-        setTransition(p, c, current);
-        p = m_states[p].link;
-    }
-    if (p >= 0) {
-        const int q = transition(p, c);
-        if (m_states[p].length + 1 == m_states[q].length) {
-            m_states[current].link = q;
-        } else {
-            const int clone = newState(m_states[p].length + 1, m_states[q].link, m_states[q].firstEnd);
-            copyTransitions(q, clone);
-            while (p >= 0 && transition(p, c) == q) {
-                setTransition(p, c, clone);
-                p = m_states[p].link;
-            }
-            m_states[q].link = clone;
-            m_states[current].link = clone;
-        }
-    }
-    m_last = current;
-}
-
-int CommonRunFinder::newState(int length, int link, int firstEnd)
-{
-    m_states.push_back({length, link, firstEnd, -1});
-    return int(m_states.size()) - 1;
-}
-
-int CommonRunFinder::transition(int state, unsigned char c) const
-{
-    if (state == 0)
-        return m_rootTransitions[c];
-    for (int e = m_states[state].firstEdge; e >= 0; e = m_edges[e].next) {
-        if (m_edges[e].c == c)
-            return m_edges[e].target;
-    }
-    return -1;
-}
-
-void CommonRunFinder::setTransition(int state, unsigned char c, int target)
-{
-    if (state == 0) {
-        m_rootTransitions[c] = target;
-        return;
-    }
-    for (int e = m_states[state].firstEdge; e >= 0; e = m_edges[e].next) {
-        if (m_edges[e].c == c) {
-            m_edges[e].target = target;
-            return;
-        }
-    }
-    m_edges.push_back({m_states[state].firstEdge, target, c});
-    m_states[state].firstEdge = int(m_edges.size()) - 1;
-}
-
-// Only ever called for a state that some transition leads to, never the root.
-void CommonRunFinder::copyTransitions(int from, int to)
-{
-    for (int e = m_states[from].firstEdge; e >= 0; e = m_edges[e].next)
-        setTransition(to, m_edges[e].c, m_edges[e].target);
 }

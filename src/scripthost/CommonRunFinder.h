@@ -1,17 +1,34 @@
 #pragma once
 
+#include "scripthost/SuffixAutomaton.h"
+
 #include <QByteArray>
 
+#include <optional>
 #include <vector>
+
+// When CommonRunFinder uses which search; tests set them to reach each one.
+struct RunSearchLimits {
+    // Up to this product of the two range lengths, the table scan.
+    qint64 tableScanCells = 400;
+    // The direct scan may take this many steps per character of the two
+    // ranges before it gives way to the automaton; 0 skips it.
+    qint64 directScanStepsPerChar = 2;
+    // Cells of full transition rows the automaton may use.
+    qint64 automatonDenseCells = 4 * 1024 * 1024;
+};
 
 // Finds the longest run that two ranges of byte sequences have in common, with
 // the tie-break of a plain scan over all start pairs: the smallest start in the
 // first range wins, then the smallest start in the second.
 //
 // Small ranges are scanned with the classic longest-common-substring table.
-// Larger ones build a suffix automaton of the second range and walk the first
-// range through it, which costs time linear in the two lengths instead of
-// their product. The finder keeps its buffers between calls.
+// For larger ones a direct scan comes first: starts in the first range in
+// order, each against the places where its character occurs in the second,
+// ending as soon as a run reaches the known upper bound. That settles at once
+// the deep, narrow levels that repetitive texts give. When the scan takes too
+// long, a suffix automaton of the second range is built and the first range
+// walked through it, in time linear in the two lengths.
 class CommonRunFinder
 {
 public:
@@ -21,46 +38,29 @@ public:
         int length = 0; // 0 when the ranges share no character
     };
 
-    CommonRunFinder(const QByteArray &first, const QByteArray &second);
+    CommonRunFinder(const QByteArray &first, const QByteArray &second,
+                    const RunSearchLimits &limits = RunSearchLimits());
 
-    // Ranges are half-open: [begin, end).
-    Run find(int begin1, int end1, int begin2, int end2);
-
-    // Below this product of the range lengths the table scan is used.
-    static constexpr qint64 kTableScanLimit = 400;
+    // Ranges are half-open: [begin, end). No common run of the two ranges is
+    // longer than upperBound (say, the run found in ranges containing them).
+    Run find(int begin1, int end1, int begin2, int end2, int upperBound);
 
 private:
     Run findByTable(int begin1, int end1, int begin2, int end2);
+    std::optional<Run> findByDirectScan(int begin1, int end1, int begin2, int end2, int upperBound);
     Run findByAutomaton(int begin1, int end1, int begin2, int end2);
 
-    void buildAutomaton(int begin2, int end2);
-    void extend(unsigned char c, int position);
-    int newState(int length, int link, int firstEnd);
-    int transition(int state, unsigned char c) const;
-    void setTransition(int state, unsigned char c, int target);
-    void copyTransitions(int from, int to);
+    const unsigned char *first() const;
+    const unsigned char *second() const;
 
-    const unsigned char *m_first;
-    const unsigned char *m_second;
-
-    // Suffix automaton of one range of the second sequence. The root keeps a
-    // full table; other states keep their few transitions in linked edges.
-    struct State {
-        int length;
-        int link;
-        int firstEnd; // end position of the first occurrence, 0-based
-        int firstEdge;
-    };
-    struct Edge {
-        int next;
-        int target;
-        unsigned char c;
-    };
-    std::vector<State> m_states;
-    std::vector<Edge> m_edges;
-    int m_rootTransitions[256];
-    int m_last = 0;
-
+    RunSearchLimits m_limits;
+    // Both sequences with every code replaced by its rank among the codes
+    // they use, so that transition rows and position lists stay small.
+    QByteArray m_first;
+    QByteArray m_second;
+    int m_alphabetSize;
+    std::vector<std::vector<int>> m_positionsInSecond; // by code, ascending
+    SuffixAutomaton m_automaton;
     std::vector<int> m_tableRow;
     std::vector<int> m_tableNextRow;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scripthost/CommonRunFinder.h"
+
 #include <QString>
 
 namespace Similarity {
@@ -15,7 +17,9 @@ double ratio(const QString &s1, const QString &s2);
 // The code sequence the ratio compares: one byte per character.
 QByteArray foldedCodes(const QString &text);
 
-// M of the ratio for two code sequences.
-qint64 commonChars(const QByteArray &first, const QByteArray &second);
+// M of the ratio for two code sequences. The limits only choose how runs are
+// searched, never what is found.
+qint64 commonChars(const QByteArray &first, const QByteArray &second,
+                   const RunSearchLimits &limits = RunSearchLimits());
 
 } // namespace Similarity

@@ -1,3 +1,4 @@
+#include "scripthost/CommonRunFinder.h"
 #include "scripthost/Similarity.h"
 
 #include <QRandomGenerator>
@@ -36,6 +37,35 @@ qint64 referenceCommonChars(const QByteArray &s1, const QByteArray &s2, int a1, 
         + referenceCommonChars(s1, s2, a1, b1 - 1, a2, b2 - 1);
 }
 
+// The first longest run of two 0-based half-open ranges, by a plain scan.
+CommonRunFinder::Run referenceRun(const QByteArray &s1, const QByteArray &s2, int b1, int e1, int b2, int e2)
+{
+    CommonRunFinder::Run best;
+    for (int i = b1; i < e1; ++i) {
+        for (int j = b2; j < e2; ++j) {
+            int k = 0;
+            while (i + k < e1 && j + k < e2 && s1[i + k] == s2[j + k])
+                ++k;
+            if (k > best.length)
+                best = {i, j, k};
+        }
+    }
+    return best;
+}
+
+// Limits that send every search down one way.
+std::vector<std::pair<const char *, RunSearchLimits>> searchStrategies()
+{
+    const qint64 always = qint64(1) << 40;
+    return {
+        {"default mix", RunSearchLimits()},
+        {"table scan", RunSearchLimits{always, 0, 0}},
+        {"direct scan", RunSearchLimits{0, always, 0}},
+        {"automaton with full rows", RunSearchLimits{0, 0, always}},
+        {"automaton with linked edges", RunSearchLimits{0, 0, 0}},
+    };
+}
+
 QByteArray randomText(QRandomGenerator &random, int maxLength, const QByteArray &alphabet)
 {
     const int length = random.bounded(maxLength + 1);
@@ -47,6 +77,8 @@ QByteArray randomText(QRandomGenerator &random, int maxLength, const QByteArray 
 
 } // namespace
 
+Q_DECLARE_METATYPE(RunSearchLimits)
+
 class TestCScriptSimil : public QObject
 {
     Q_OBJECT
@@ -56,6 +88,8 @@ private slots:
     void knownScores();
     void matchesPlainScanOnRandomPairs_data();
     void matchesPlainScanOnRandomPairs();
+    void finderTakesFirstLongestRun_data();
+    void finderTakesFirstLongestRun();
     void longTextsScoreQuickly();
     void repetitiveTextsDoNotRecurseOnTheStack();
 };
@@ -105,17 +139,54 @@ void TestCScriptSimil::matchesPlainScanOnRandomPairs()
     QFETCH(QByteArray, alphabet);
     QFETCH(int, maxLength);
     QRandomGenerator random(20240501u + uint(maxLength) + uint(alphabet.size()));
-    const int pairs = maxLength > 100 ? 300 : 3000;
+    const int pairs = maxLength > 100 ? 200 : 1500;
     for (int n = 0; n < pairs; ++n) {
         const QByteArray s1 = randomText(random, maxLength, alphabet);
         const QByteArray s2 = randomText(random, maxLength, alphabet);
         const qint64 expected = referenceCommonChars(s1, s2, 1, int(s1.size()), 1, int(s2.size()));
-        const qint64 found = Similarity::commonChars(s1, s2);
-        if (found != expected)
-            QFAIL(qPrintable(QStringLiteral("\"%1\" vs \"%2\": %3, expected %4")
-                                 .arg(QString::fromLatin1(s1), QString::fromLatin1(s2))
-                                 .arg(found)
-                                 .arg(expected)));
+        for (const auto &[name, limits] : searchStrategies()) {
+            const qint64 found = Similarity::commonChars(s1, s2, limits);
+            if (found != expected)
+                QFAIL(qPrintable(QStringLiteral("%1: \"%2\" vs \"%3\": %4, expected %5")
+                                     .arg(QString::fromLatin1(name), QString::fromLatin1(s1),
+                                          QString::fromLatin1(s2))
+                                     .arg(found)
+                                     .arg(expected)));
+        }
+    }
+}
+
+// Each way of searching, on random ranges of random texts, against a plain
+// scan; half of the time with the run's own length as the known bound.
+void TestCScriptSimil::finderTakesFirstLongestRun_data()
+{
+    QTest::addColumn<RunSearchLimits>("limits");
+    for (const auto &[name, limits] : searchStrategies())
+        QTest::newRow(name) << limits;
+}
+
+void TestCScriptSimil::finderTakesFirstLongestRun()
+{
+    QFETCH(RunSearchLimits, limits);
+    QRandomGenerator random(99);
+    for (int n = 0; n < 4000; ++n) {
+        const QByteArray alphabet = QByteArray("abcdefgh").left(2 + n % 6);
+        const QByteArray s1 = randomText(random, 50, alphabet);
+        const QByteArray s2 = randomText(random, 50, alphabet);
+        const int b1 = random.bounded(int(s1.size()) + 1), e1 = random.bounded(b1, int(s1.size()) + 1);
+        const int b2 = random.bounded(int(s2.size()) + 1), e2 = random.bounded(b2, int(s2.size()) + 1);
+        const CommonRunFinder::Run expected = referenceRun(s1, s2, b1, e1, b2, e2);
+        const int bound = n % 2 ? std::max(expected.length, 1) : 1000;
+        CommonRunFinder finder(s1, s2, limits);
+        const CommonRunFinder::Run found = finder.find(b1, e1, b2, e2, bound);
+        const bool same = found.length == expected.length
+            && (expected.length == 0 || (found.start1 == expected.start1 && found.start2 == expected.start2));
+        if (!same)
+            QFAIL(qPrintable(QStringLiteral("\"%1\" [%2,%3) vs \"%4\" [%5,%6): run %7 at %8/%9, expected %10 at %11/%12")
+                                 .arg(QString::fromLatin1(s1)).arg(b1).arg(e1)
+                                 .arg(QString::fromLatin1(s2)).arg(b2).arg(e2)
+                                 .arg(found.length).arg(found.start1).arg(found.start2)
+                                 .arg(expected.length).arg(expected.start1).arg(expected.start2)));
     }
 }
 
