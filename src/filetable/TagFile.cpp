@@ -15,6 +15,7 @@
 #include <taglib/textidentificationframe.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -219,6 +220,16 @@ bool syncFolder(const QString &folder)
     return synced;
 }
 
+// Owner and group are kept where we may set them (as the owner, or as root).
+void keepOwnerAndPermissions(QFile &copy, const QString &original)
+{
+    struct stat status {};
+    if (::stat(encodedPath(original).constData(), &status) == 0) {
+        [[maybe_unused]] const int ignored = ::fchown(copy.handle(), status.st_uid, status.st_gid);
+    }
+    copy.setPermissions(QFile::permissions(original));
+}
+
 bool copyContents(QFile &from, QFile &to)
 {
     QByteArray buffer;
@@ -301,6 +312,10 @@ TagWriteResult TagFile::write(bool writeV1, bool writeV2, const TagFields &tag,
     const QFileInfo info(path);
     if (!isReadableRegularFile(info))
         return failure(QStringLiteral("The file cannot be read."));
+    // The new file replaces the old one by rename, which a read-only file
+    // would not stop; its protection is honoured here.
+    if (!info.isWritable())
+        return failure(QStringLiteral("The file is read-only."));
     // Through a link, the file it points to is the one rewritten.
     const QString target = info.canonicalFilePath();
     const QString folder = QFileInfo(target).absolutePath();
@@ -321,7 +336,7 @@ TagWriteResult TagFile::write(bool writeV1, bool writeV2, const TagFields &tag,
         return written;
 
     // The copy must be whole on disk before it takes the original's place.
-    copy.setPermissions(QFile::permissions(target));
+    keepOwnerAndPermissions(copy, target);
     if (::fsync(copy.handle()) != 0)
         return failure(QStringLiteral("The new file could not be flushed to disk."));
     if (std::rename(encodedPath(copy.fileName()).constData(), encodedPath(target).constData()) != 0)

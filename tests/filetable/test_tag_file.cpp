@@ -558,6 +558,20 @@ private slots:
         QCOMPARE(bytesOf(path), before);
     }
 
+    void readOnlyFileIsNotReplaced()
+    {
+        if (runningAsRoot())
+            QSKIP("root writes every file");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.mp3");
+        QVERIFY(Mp3Fixture::writeTagged(path, OldTag));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        const QByteArray before = bytesOf(path);
+        QVERIFY(!WriteTag(true, true, NewTag, path));
+        QCOMPARE(bytesOf(path), before);
+        QCOMPARE(leftovers(dir), QStringList{"a.mp3"});
+    }
+
     void notAnMp3IsNotWritten()
     {
         QTemporaryDir dir;
