@@ -97,11 +97,18 @@ void renderChildren(const xmlNode *node, QString &out, bool preformatted)
 
 QString dump(const xmlNode *node, bool html)
 {
+    if (html) {
+        // Without formatting, so the markup is the page's own.
+        xmlOutputBufferPtr output = xmlAllocOutputBuffer(nullptr);
+        htmlNodeDumpFormatOutput(output, node->doc, const_cast<xmlNode *>(node), nullptr, 0);
+        xmlOutputBufferFlush(output);
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(xmlOutputBufferGetContent(output)),
+                                               qsizetype(xmlOutputBufferGetSize(output)));
+        xmlOutputBufferClose(output);
+        return text;
+    }
     xmlBufferPtr buffer = xmlBufferCreate();
-    if (html)
-        htmlNodeDump(buffer, node->doc, const_cast<xmlNode *>(node));
-    else
-        xmlNodeDump(buffer, node->doc, const_cast<xmlNode *>(node), 0, 0);
+    xmlNodeDump(buffer, node->doc, const_cast<xmlNode *>(node), 0, 0);
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buffer)),
                                            xmlBufferLength(buffer));
     xmlBufferFree(buffer);

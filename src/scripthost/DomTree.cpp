@@ -45,7 +45,12 @@ std::shared_ptr<DomTree> DomTree::parseHtml(const QString &html, const QUrl &url
     return std::shared_ptr<DomTree>(new DomTree(doc, Kind::Html, url));
 }
 
-std::shared_ptr<DomTree> DomTree::parseXml(const QByteArray &xml, DomParseError *error)
+std::shared_ptr<DomTree> DomTree::emptyXml()
+{
+    return std::shared_ptr<DomTree>(new DomTree(xmlNewDoc(BAD_CAST "1.0"), Kind::Xml, QUrl()));
+}
+
+std::shared_ptr<DomTree> DomTree::parseXml(const QByteArray &xml, DomParseError *error, XmlOptions xmlOptions)
 {
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (!context) {
@@ -55,8 +60,13 @@ std::shared_ptr<DomTree> DomTree::parseXml(const QByteArray &xml, DomParseError 
     // NONET and no NOENT/DTDLOAD: nothing outside the text is ever read.
     // NOBLANKS drops whitespace between elements, as DOMDocument does unless
     // told to preserve it, so childNodes holds only the elements.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS;
-    xmlDocPtr doc = xmlCtxtReadMemory(context, xml.constData(), int(xml.size()), nullptr, nullptr, options);
+    int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    if (!xmlOptions.preserveWhiteSpace)
+        options |= XML_PARSE_NOBLANKS;
+    if (xmlOptions.forceUtf8)
+        options |= XML_PARSE_IGNORE_ENC;
+    xmlDocPtr doc = xmlCtxtReadMemory(context, xml.constData(), int(xml.size()), nullptr,
+                                      xmlOptions.forceUtf8 ? "UTF-8" : nullptr, options);
     if (!doc || !context->wellFormed) {
         const xmlError *last = xmlCtxtGetLastError(context);
         error->code = last && last->code ? last->code : XML_ERR_DOCUMENT_EMPTY;

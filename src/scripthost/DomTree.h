@@ -38,8 +38,18 @@ public:
 
     // Always gives a tree: broken or empty HTML still has html, head and body.
     static std::shared_ptr<DomTree> parseHtml(const QString &html, const QUrl &url);
+    struct XmlOptions
+    {
+        // The bytes are UTF-8 whatever the XML declaration says (text that
+        // was a string in the script already).
+        bool forceUtf8 = false;
+        // Keep whitespace-only text between elements as nodes.
+        bool preserveWhiteSpace = false;
+    };
     // Nullptr with `error` filled when the text is not well-formed XML.
-    static std::shared_ptr<DomTree> parseXml(const QByteArray &xml, DomParseError *error);
+    static std::shared_ptr<DomTree> parseXml(const QByteArray &xml, DomParseError *error, XmlOptions options);
+    // A document without any node, as a new DOMDocument is.
+    static std::shared_ptr<DomTree> emptyXml();
 
     Kind kind() const { return m_kind; }
     bool isHtml() const { return m_kind == Kind::Html; }

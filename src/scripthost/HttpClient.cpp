@@ -59,6 +59,9 @@ HttpTransfer *HttpClient::start(const HttpRequest &request, QObject *owner)
                 continue;
             networkRequest.setRawHeader(name, value);
         }
+        // What a form sends, and what Qt would assume with a warning.
+        if (!request.body.isEmpty() && !networkRequest.hasRawHeader("Content-Type"))
+            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
         QNetworkReply *reply = request.body.isEmpty() && request.method == "GET"
             ? m_manager->get(networkRequest)
             : m_manager->sendCustomRequest(networkRequest, request.method, request.body);

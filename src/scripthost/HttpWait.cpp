@@ -9,10 +9,10 @@
 
 namespace HttpWait {
 
-void untilFinished(HttpTransfer &transfer, const HttpClient &client)
+bool untilFinished(HttpTransfer &transfer, const HttpClient &client, int maxMilliseconds)
 {
     if (transfer.isFinished())
-        return;
+        return true;
     QPointer<HttpTransfer> guard(&transfer);
     QEventLoop loop;
     QObject::connect(&transfer, &HttpTransfer::finished, &loop, &QEventLoop::quit);
@@ -25,10 +25,16 @@ void untilFinished(HttpTransfer &transfer, const HttpClient &client)
             guard->stop(QObject::tr("Stopped by the user."));
     });
     stopPoll.start(50);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (maxMilliseconds >= 0)
+        limit.start(maxMilliseconds);
     if (client.stopRequested())
         transfer.stop(QObject::tr("Stopped by the user."));
     if (guard && !guard->isFinished())
         loop.exec();
+    return !guard || guard->isFinished();
 }
 
 } // namespace HttpWait

@@ -8,6 +8,8 @@ class HttpTransfer;
 // stop request of the user or the engine ends the transfer at once.
 namespace HttpWait {
 
-void untilFinished(HttpTransfer &transfer, const HttpClient &client);
+// True when the transfer has finished; false when maxMilliseconds (if not
+// negative) passed first.
+bool untilFinished(HttpTransfer &transfer, const HttpClient &client, int maxMilliseconds = -1);
 
 } // namespace HttpWait
