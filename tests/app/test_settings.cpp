@@ -1,0 +1,139 @@
+#include "app/Settings.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The settings live in an INI file of the test's own, read back through a
+// second QSettings to see exactly what was stored.
+class SettingsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_file;
+
+    std::unique_ptr<QSettings> openStore() const
+    {
+        return std::make_unique<QSettings>(m_file, QSettings::IniFormat);
+    }
+
+    void store(const QString &key, const QVariant &value) const
+    {
+        QSettings raw(m_file, QSettings::IniFormat);
+        raw.setValue(QStringLiteral("Vodovev/") + key, value);
+    }
+
+    QString stored(const QString &key) const
+    {
+        QSettings raw(m_file, QSettings::IniFormat);
+        return raw.value(QStringLiteral("Vodovev/") + key).toString();
+    }
+
+private slots:
+    void init()
+    {
+        m_file = m_dir.filePath(QStringLiteral("%1.ini").arg(QTest::currentTestFunction()));
+        QFile::remove(m_file);
+    }
+
+    void emptyStoreGivesDefaults()
+    {
+        const WizardOptions options = Settings(openStore()).readOptions();
+        QCOMPARE(options.writeId3v1, false);
+        QCOMPARE(options.writeId3v2, true);
+        QVERIFY(options.pathTemplate.endsWith(QStringLiteral("/%artist%/%album%/")));
+        QVERIFY(!options.pathTemplate.startsWith(QStringLiteral("/%artist%")));
+        QCOMPARE(options.fileTemplate, QStringLiteral("%track% %title%.mp3"));
+        QCOMPARE(options.albumArt, true);
+        QCOMPARE(options.newPath, true);
+        QCOMPARE(options.newFile, true);
+        QCOMPARE(options.albumFile, QStringLiteral("Folder.jpg"));
+        QCOMPARE(options.autoRefine, true);
+    }
+
+    void optionsRoundTrip()
+    {
+        WizardOptions written;
+        written.writeId3v1 = true;
+        written.writeId3v2 = false;
+        written.pathTemplate = QStringLiteral("~/Musik/%artist%, the best/ \"x\" %album%/");
+        written.fileTemplate = QString();
+        written.albumArt = false;
+        written.newPath = false;
+        written.newFile = false;
+        written.albumFile = QStringLiteral("  cover ; art=1.jpg  ");
+        written.autoRefine = false;
+        Settings(openStore()).writeOptions(written);
+
+        QCOMPARE(Settings(openStore()).readOptions(), written);
+        QCOMPARE(stored(QStringLiteral("ID3v1")), QStringLiteral("1"));
+        QCOMPARE(stored(QStringLiteral("AutoRefine")), QStringLiteral("0"));
+        QCOMPARE(stored(QStringLiteral("File")), QString());
+    }
+
+    void tickStateOtherThanZeroOrOneFallsBack_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("ID3v1 two") << "ID3v1" << QVariant("2") << false;
+        QTest::newRow("ID3v2 garbage") << "ID3v2" << QVariant("yes") << true;
+        QTest::newRow("AlbumArt empty") << "AlbumArt" << QVariant("") << true;
+        QTest::newRow("NewPath minus one") << "NewPath" << QVariant("-1") << true;
+        QTest::newRow("NewFile list") << "NewFile" << QVariant(QStringList{"1", "0"}) << true;
+        QTest::newRow("AutoRefine zero") << "AutoRefine" << QVariant("0") << false;
+        QTest::newRow("ID3v1 one") << "ID3v1" << QVariant("1") << true;
+    }
+
+    void tickStateOtherThanZeroOrOneFallsBack()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QFETCH(bool, expected);
+        store(key, value);
+
+        const WizardOptions options = Settings(openStore()).readOptions();
+        const QHash<QString, bool> ticks{
+            {"ID3v1", options.writeId3v1}, {"ID3v2", options.writeId3v2},
+            {"AlbumArt", options.albumArt}, {"NewPath", options.newPath},
+            {"NewFile", options.newFile},  {"AutoRefine", options.autoRefine}};
+        QCOMPARE(ticks.value(key), expected);
+    }
+
+    void handEditedListValueReadsAsText()
+    {
+        QFile file(m_file);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Vodovev]\nFile=%track%, %title%.mp3\n");
+        file.close();
+        QCOMPARE(Settings(openStore()).readOptions().fileTemplate,
+                 QStringLiteral("%track%, %title%.mp3"));
+    }
+
+    void scriptPositionsAreNumberedFromTheTop()
+    {
+        Settings settings(openStore());
+        QCOMPARE(settings.scriptPosition(QStringLiteral("A")), QString());
+        settings.writeScriptPositions({"A", "B", "C"});
+
+        Settings reread(openStore());
+        QCOMPARE(reread.scriptPosition(QStringLiteral("A")), QStringLiteral("1"));
+        QCOMPARE(reread.scriptPosition(QStringLiteral("B")), QStringLiteral("2"));
+        QCOMPARE(reread.scriptPosition(QStringLiteral("C")), QStringLiteral("3"));
+    }
+
+    void optionWinsOverScriptOfTheSameName()
+    {
+        WizardOptions options = Settings::defaults();
+        options.pathTemplate = QStringLiteral("/music/%artist%/");
+        Settings(openStore()).writeAtClose({"Other", "Path"}, options);
+
+        QCOMPARE(stored(QStringLiteral("Path")), QStringLiteral("/music/%artist%/"));
+        QCOMPARE(stored(QStringLiteral("Other")), QStringLiteral("1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(SettingsTest)
+#include "test_settings.moc"
