@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/WizardOptions.h"
+#include "naming/BatchMover.h"
+#include "naming/MoveQueue.h"
+
+#include <QList>
+#include <QString>
+
+class ApplyRunView;
+class FileTable;
+
+// The run that carries out what the user prepared: for every ticked row of
+// the confirmation list it works out the file's new folder and name, queues
+// the move, moves the file's album art beside it and writes the new tag at
+// the file's current path; then it moves all queued files in one batch.
+//
+// A failing row is shown for two seconds and the run goes on. A row whose
+// folder or name cannot be worked out is neither moved nor given album art;
+// its tag is still written. After the batch the table holds each moved
+// file's new path, so a second run works on the files where they are and
+// repeats nothing. A stop request ends the loop between two files; the files
+// already handled are still moved, so none is left half done.
+class ApplyRun
+{
+public:
+    // One row of the confirmation list.
+    struct Item
+    {
+        bool ticked = true;
+        int tableRow = -1;
+    };
+
+    struct Result
+    {
+        int rowsHandled = 0; // ticked rows worked on
+        int rowsFailed = 0;
+        int filesMoved = 0;
+        QList<MoveReport> failedMoves; // also those left when the user cancelled the batch
+        bool stopped = false;          // the window asked the run to stop
+    };
+
+    ApplyRun(FileTable &table, const QString &tempFolder, const WizardOptions &options,
+             ApplyRunView &view);
+
+    Result ApplyChanges(const QList<Item> &items);
+
+    // The red text shown for a failed row.
+    static QString RowErrorText(const QString &name);
+
+    static inline const QString LinkSentence = QStringLiteral(
+        " Click the link below to go to the folder you've stored your MP3 files.");
+
+private:
+    struct RowOutcome
+    {
+        QString name;   // the new name, or the current one when it cannot be made
+        bool failed = false;
+    };
+
+    RowOutcome applyRow(int tableRow);
+    bool moveAlbumArt(int tableRow, const QString &folder);
+    void moveQueuedFiles(Result &result);
+
+    FileTable &m_table;
+    QString m_tempFolder;
+    WizardOptions m_options;
+    ApplyRunView &m_view;
+    MoveQueue m_queue;
+    QList<int> m_queuedRows; // the table row of each queued move, in queue order
+    BatchMover m_mover;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+class FileTable;
+
+// Editing the new tag of several files at once on the confirmation page.
+namespace MassTagging {
+
+// What a box shows for a field whose value differs between the selected files.
+inline const QString MultipleValues = QStringLiteral("(multiple values)");
+
+// The row numbers (from 1) of the selected rows in ascending order; the
+// single value 0 when no row is selected.
+QList<int> SelectedConfirmItems(QList<int> selectedRowNumbers);
+
+// The texts of the six new-tag boxes (fields 1 to 6 at [0] to [5]) for the
+// files of table rows `tableRows`, first selected first: the first file's
+// value where every file has exactly that value (letter case counts), else
+// MultipleValues. Empty texts for an empty list.
+std::array<QString, 6> BoxTexts(const FileTable &table, const QList<int> &tableRows);
+
+// An edit of the box of `field` (1 to 6): its whole text becomes that field
+// of the new tag of every file in `tableRows`. The other fields stay.
+void StoreField(FileTable &table, const QList<int> &tableRows, int field, const QString &text);
+
+} // namespace MassTagging
