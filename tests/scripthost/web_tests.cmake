@@ -2,3 +2,4 @@
 set(web_dir ${CMAKE_CURRENT_LIST_DIR})
 vodovev_test(test_web_http SOURCES ${web_dir}/test_web_http.cpp LIBS vodovev_scripthost Qt6::Network)
 vodovev_test(test_web_document SOURCES ${web_dir}/test_web_document.cpp LIBS vodovev_scripthost)
+vodovev_test(test_web_browser SOURCES ${web_dir}/test_web_browser.cpp LIBS vodovev_scripthost Qt6::Network)
