@@ -9,6 +9,7 @@
 #include "vbscript/Coerce.h"
 #include "vbscript/Engine.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 struct WebScriptHarness
@@ -21,6 +22,8 @@ struct WebScriptHarness
         engine.setLanguage(QStringLiteral("VBScript"));
         engine.reset();
         registerXmlObjects(engine, client);
+        // Scripts that poll (Do While x.StillExecuting : Loop) need events to run.
+        engine.setEventPump([] { QCoreApplication::processEvents(); });
     }
 
     // Runs statements; "" when they ran, else "error <number>: <description>".
