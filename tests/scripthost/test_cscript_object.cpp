@@ -216,9 +216,11 @@ void TestCScriptObject::stopEndsWaitEvenUnderResumeNext()
                        "Navigate \"http://never.test/\"\n"
                        "Dim after : after = 1\n"));
     QCOMPARE(m_engine->lastError().number, vbs::kStoppedErrorNumber);
+    QCOMPARE(evaluateText("after"), QString());
     // A new script starts without the old request.
-    m_browser.neverFinishes = false;
+    m_browser = TimedBrowser();
     QVERIFY(runScript("Navigate \"http://example.test/next\"\n"));
+    QCOMPARE(m_browser.url, QStringLiteral("http://example.test/next"));
 }
 
 void TestCScriptObject::wrongArgumentCountFails()
