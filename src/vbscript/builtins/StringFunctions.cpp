@@ -151,16 +151,40 @@ Variant replace(BuiltinState &, Args a)
     return Variant(std::move(out));
 }
 
+// Character by character, as Windows maps case (no special casing); ASCII
+// without a table lookup, since pages are mostly ASCII.
+template <bool toUpper>
+QString mapCase(const QString &s)
+{
+    QString out(s.size(), Qt::Uninitialized);
+    const char16_t *in = reinterpret_cast<const char16_t *>(s.constData());
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0, n = s.size(); i < n; ++i) {
+        const char16_t c = in[i];
+        if (c < 128) {
+            if (toUpper)
+                o[i] = (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
+            else
+                o[i] = (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c;
+        } else if (QChar::isSurrogate(c)) {
+            o[i] = c;
+        } else {
+            o[i] = char16_t(toUpper ? QChar::toUpper(char32_t(c)) : QChar::toLower(char32_t(c)));
+        }
+    }
+    return out;
+}
+
 Variant lCase(BuiltinState &, Args a)
 {
     RETURN_NULL_IF_NULL(a[0]);
-    return Variant(text(a[0]).toLower());
+    return Variant(mapCase<false>(text(a[0])));
 }
 
 Variant uCase(BuiltinState &, Args a)
 {
     RETURN_NULL_IF_NULL(a[0]);
-    return Variant(text(a[0]).toUpper());
+    return Variant(mapCase<true>(text(a[0])));
 }
 
 // Trim removes spaces only: tabs and line breaks stay, as on Windows.

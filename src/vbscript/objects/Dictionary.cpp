@@ -1,60 +1,124 @@
 #include "vbscript/objects/Dictionary.h"
 
 #include "vbscript/Coerce.h"
+#include "vbscript/objects/MemberName.h"
 
 namespace vbs {
 
-Dictionary::Dictionary() : SimpleHostObject("Dictionary")
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+enum Member { Add, Item, Exists, Count, Keys, Items, Remove, RemoveAll, KeyMember, CompareMode, HashVal };
+
+int memberOf(const QString &name)
 {
-    addMethod("Add", 2, 2, [this](Args a) { add(a[0], a[1]); });
-    addIndexedProperty(
-        "Item", 1, 1, [this](Args a) { return item(a[0]); },
-        [this](Args a, const Variant &v) { setItem(a[0], v); });
-    setDefaultMember("Item");
-    addMethod("Exists", 1, 1, [this](Args a) { return Variant(exists(a[0])); });
-    addProperty("Count", [this] { return Variant::fromLong(count()); });
-    addMethod("Keys", 0, 0, [this](Args) { return Variant::fromList(keys()); });
-    addMethod("Items", 0, 0, [this](Args) { return Variant::fromList(items()); });
-    addMethod("Remove", 1, 1, [this](Args a) { remove(a[0]); });
-    addMethod("RemoveAll", 0, 0, [this](Args) { removeAll(); });
-    addIndexedProperty(
-        "Key", 1, 1, [](Args) -> Variant { raiseError(ErrorCode::WrongArgumentCount); },
-        [this](Args a, const Variant &v) { rename(a[0], v); });
-    addProperty("CompareMode", [this] { return Variant::fromLong(m_textCompare ? 1 : 0); },
-                [this](const Variant &v) {
-                    const qint32 mode = toLong(v);
-                    if (mode < 0 || count() > 0)
-                        raiseError(ErrorCode::InvalidCall);
-                    m_textCompare = mode >= 1;
-                });
-    addMethod("HashVal", 1, 1, [this](Args a) {
-        return Variant::fromLong(qint32(qHash(hashKey(a[0])) & 0x7FFFFFFF));
-    });
-    setEnumerator([this] { return std::make_unique<ListEnumerator>(keys()); });
+    return MemberName::indexOf(name,
+                               {"Add"_L1, "Item"_L1, "Exists"_L1, "Count"_L1, "Keys"_L1, "Items"_L1,
+                                "Remove"_L1, "RemoveAll"_L1, "Key"_L1, "CompareMode"_L1, "HashVal"_L1},
+                               Item);
 }
 
-// Keys of one kind share a prefix, so "1" (text) and 1 (number) never meet.
-QString Dictionary::hashKey(const Variant &key) const
+void requireArgs(Args args, size_t count)
+{
+    if (args.size() != count)
+        raiseError(ErrorCode::WrongArgumentCount);
+}
+
+} // namespace
+
+bool Dictionary::hasMember(const QString &name) const { return memberOf(name) >= 0; }
+
+Variant Dictionary::invoke(const QString &name, Access access, Args args, const Variant &value)
+{
+    const int member = memberOf(name);
+    if (member < 0)
+        raiseError(ErrorCode::NoSuchMember);
+    const bool assigning = access == Access::Let || access == Access::Set;
+    // Only Item, Key and CompareMode can be assigned to.
+    if (assigning && member != Item && member != KeyMember && member != CompareMode)
+        raiseError(ErrorCode::WrongArgumentCount);
+    return dispatch(member, access, args, value);
+}
+
+Variant Dictionary::dispatch(int member, Access access, Args args, const Variant &value)
+{
+    const bool assigning = access == Access::Let || access == Access::Set;
+    switch (member) {
+    case Add:
+        requireArgs(args, 2);
+        add(args[0], args[1]);
+        return Variant();
+    case Item:
+        requireArgs(args, 1);
+        if (assigning) {
+            setItem(args[0], value);
+            return Variant();
+        }
+        return item(args[0]);
+    case Exists:
+        requireArgs(args, 1);
+        return Variant(exists(args[0]));
+    case Count:
+        requireArgs(args, 0);
+        return Variant::fromLong(count());
+    case Keys:
+        requireArgs(args, 0);
+        return Variant::fromList(keys());
+    case Items:
+        requireArgs(args, 0);
+        return Variant::fromList(items());
+    case Remove:
+        requireArgs(args, 1);
+        remove(args[0]);
+        return Variant();
+    case RemoveAll:
+        requireArgs(args, 0);
+        removeAll();
+        return Variant();
+    case KeyMember:
+        requireArgs(args, 1);
+        if (!assigning)
+            raiseError(ErrorCode::WrongArgumentCount); // Key can only be assigned
+        rename(args[0], value);
+        return Variant();
+    case CompareMode:
+        requireArgs(args, 0);
+        if (assigning) {
+            const qint32 mode = toLong(value);
+            if (mode < 0 || count() > 0)
+                raiseError(ErrorCode::InvalidCall);
+            m_textCompare = mode >= 1;
+            return Variant();
+        }
+        return Variant::fromLong(m_textCompare ? 1 : 0);
+    default:
+        requireArgs(args, 1);
+        return Variant::fromLong(qint32(qHash(hashKey(args[0])) & 0x7FFFFFFF));
+    }
+}
+
+std::unique_ptr<Enumerator> Dictionary::enumerate() { return std::make_unique<ListEnumerator>(keys()); }
+
+// Keys of one kind never equal keys of another, so "1" (text) and 1 (number) differ.
+Dictionary::Key Dictionary::hashKey(const Variant &key) const
 {
     switch (key.type()) {
     case VarType::Empty:
-        return QStringLiteral("e:");
+        return {0, {}, 0};
     case VarType::Null:
-        return QStringLiteral("z:");
+        return {1, {}, 0};
     case VarType::String:
-        return QStringLiteral("s:") + (m_textCompare ? key.asString().toCaseFolded() : key.asString());
-    case VarType::Object: {
-        if (!key.asObject())
-            return QStringLiteral("o:0");
-        return QStringLiteral("o:") + QString::number(quintptr(key.asObject().get()), 16);
-    }
+        return {2, m_textCompare ? key.asString().toCaseFolded() : key.asString(), 0};
+    case VarType::Object:
+        return {3, {}, double(quintptr(key.asObject().get()))};
     case VarType::Date:
-        return QStringLiteral("d:") + QString::number(key.asDateSerial(), 'g', 17);
+        return {4, {}, key.asDateSerial()};
     case VarType::Array:
     case VarType::Error:
         raiseError(ErrorCode::TypeMismatch);
     default:
-        return QStringLiteral("n:") + QString::number(toDouble(key), 'g', 17);
+        return {5, {}, toDouble(key)};
     }
 }
 
@@ -68,7 +132,7 @@ std::optional<size_t> Dictionary::find(const Variant &key) const
 
 size_t Dictionary::insert(const Variant &key, const Variant &item)
 {
-    const QString hash = hashKey(key);
+    const Key hash = hashKey(key);
     m_entries.push_back(Entry{key, item});
     m_index.insert(hash, m_entries.size() - 1);
     return m_entries.size() - 1;

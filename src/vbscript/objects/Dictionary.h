@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vbscript/SimpleHostObject.h"
+#include "vbscript/HostObject.h"
 
 #include <QHash>
 
@@ -19,10 +19,13 @@
 // makeDictionary().
 namespace vbs {
 
-class Dictionary : public SimpleHostObject
+class Dictionary : public HostObject
 {
 public:
-    Dictionary();
+    QString typeName() const override { return QStringLiteral("Dictionary"); }
+    bool hasMember(const QString &name) const override;
+    Variant invoke(const QString &name, Access access, Args args, const Variant &value) override;
+    std::unique_ptr<Enumerator> enumerate() override;
 
     void add(const Variant &key, const Variant &item);
     Variant item(const Variant &key);
@@ -41,13 +44,28 @@ private:
         Variant item;
     };
 
-    QString hashKey(const Variant &key) const;
+    struct Key {
+        int kind = 0; // one kind never equals another: "1" is not 1
+        QString text;
+        double number = 0;
+        friend bool operator==(const Key &a, const Key &b)
+        {
+            return a.kind == b.kind && a.number == b.number && a.text == b.text;
+        }
+        friend size_t qHash(const Key &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.kind, k.text, k.number);
+        }
+    };
+
+    Key hashKey(const Variant &key) const;
+    Variant dispatch(int member, Access access, Args args, const Variant &value);
     std::optional<size_t> find(const Variant &key) const;
     size_t insert(const Variant &key, const Variant &item);
     void compact();
 
     std::vector<std::optional<Entry>> m_entries; // insertion order; removed ones are empty
-    QHash<QString, size_t> m_index;              // hash key -> position in m_entries
+    QHash<Key, size_t> m_index;                  // key -> position in m_entries
     bool m_textCompare = false;
 };
 

@@ -18,14 +18,44 @@ QString textArg(const Variant &v)
     return toConcatString(v);
 }
 
+// PCRE needs valid UTF-16, and checking it on every call would rescan the
+// whole text per match. So the text is checked once here: a lone surrogate
+// (which a script can make with ChrW) becomes U+FFFD, keeping every index.
+QString validSubject(const QString &text)
+{
+    const char16_t *data = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype n = text.size();
+    QString fixed;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = data[i];
+        bool lone = false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < n && QChar::isLowSurrogate(data[i + 1]))
+                ++i;
+            else
+                lone = true;
+        } else if (QChar::isLowSurrogate(c)) {
+            lone = true;
+        }
+        if (lone) {
+            if (fixed.isNull())
+                fixed = text;
+            fixed[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return fixed.isNull() ? text : fixed;
+}
+
 // Walks the matches of `re` in `text` the way JScript does: after an empty
 // match the search moves on by one character.
 template <typename Visit>
 void forEachMatch(const QRegularExpression &re, const QString &text, bool global, Visit visit)
 {
+    const QString subject = validSubject(text);
     qsizetype from = 0;
-    while (from <= text.size()) {
-        const QRegularExpressionMatch m = re.match(text, from);
+    while (from <= subject.size()) {
+        const QRegularExpressionMatch m = re.match(subject, from, QRegularExpression::NormalMatch,
+                                                   QRegularExpression::DontCheckSubjectStringMatchOption);
         if (!m.hasMatch())
             return;
         visit(m);
@@ -117,7 +147,8 @@ const QRegularExpression &RegExp::compiled()
 
 bool RegExp::test(const QString &text)
 {
-    return compiled().match(text).hasMatch();
+    return compiled().match(validSubject(text), 0, QRegularExpression::NormalMatch,
+                            QRegularExpression::DontCheckSubjectStringMatchOption).hasMatch();
 }
 
 Variant RegExp::execute(const QString &text)

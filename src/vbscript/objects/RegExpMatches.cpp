@@ -1,62 +1,113 @@
 #include "vbscript/objects/RegExpMatches.h"
 
 #include "vbscript/Coerce.h"
+#include "vbscript/objects/MemberName.h"
 
+// A page can give thousands of matches, so these objects dispatch their few
+// members directly instead of building a member table each.
 namespace vbs {
 
 namespace {
 
+using namespace Qt::Literals::StringLiterals;
+
+void requireArgs(Args args, size_t count)
+{
+    if (args.size() != count)
+        raiseError(ErrorCode::WrongArgumentCount);
+}
+
+void requireRead(HostObject::Access access)
+{
+    if (access == HostObject::Access::Let || access == HostObject::Access::Set)
+        raiseError(ErrorCode::WrongArgumentCount); // read-only, as on Windows
+}
+
 // Count, Item(i) as the default member, and For Each over a fixed list.
-class ItemList : public SimpleHostObject
+class ItemList : public HostObject
 {
 public:
-    ItemList(const QString &typeName, std::vector<Variant> items)
-        : SimpleHostObject(typeName), m_items(std::move(items))
+    ItemList(QString typeName, std::vector<Variant> items)
+        : m_typeName(std::move(typeName)), m_items(std::move(items))
     {
-        addProperty("Count", [this] { return Variant::fromLong(qint32(m_items.size())); });
-        addIndexedProperty("Item", 1, 1, [this](Args a) { return item(a[0]); });
-        setDefaultMember("Item");
-        setEnumerator([this] { return std::make_unique<ListEnumerator>(m_items); });
     }
 
-private:
-    Variant item(const Variant &index) const
+    QString typeName() const override { return m_typeName; }
+    bool hasMember(const QString &name) const override { return member(name) >= 0; }
+
+    Variant invoke(const QString &name, Access access, Args args, const Variant &) override
     {
-        const qint32 i = toLong(index);
+        const int which = member(name);
+        if (which < 0)
+            raiseError(ErrorCode::NoSuchMember);
+        requireRead(access);
+        if (which == 0) {
+            requireArgs(args, 0);
+            return Variant::fromLong(qint32(m_items.size()));
+        }
+        requireArgs(args, 1);
+        const qint32 i = toLong(args[0]);
         if (i < 0 || i >= qint32(m_items.size()))
             raiseError(ErrorCode::InvalidCall);
         return m_items[size_t(i)];
     }
 
+    std::unique_ptr<Enumerator> enumerate() override { return std::make_unique<ListEnumerator>(m_items); }
+
+private:
+    static int member(const QString &name) { return MemberName::indexOf(name, {"Count"_L1, "Item"_L1}, 1); }
+
+    QString m_typeName;
     std::vector<Variant> m_items;
 };
 
-class Match : public SimpleHostObject
+class Match : public HostObject
 {
 public:
-    explicit Match(const QRegularExpressionMatch &match) : SimpleHostObject("IMatch2")
+    explicit Match(const QRegularExpressionMatch &match)
+        : m_match(match)
     {
-        m_value = match.captured(0);
-        m_firstIndex = qint32(match.capturedStart(0));
-        std::vector<Variant> groups;
-        for (int i = 1; i <= match.regularExpression().captureCount(); ++i) {
-            if (match.capturedStart(i) < 0)
-                groups.emplace_back(); // took no part: Empty
-            else
-                groups.emplace_back(match.captured(i));
+    }
+
+    QString typeName() const override { return QStringLiteral("IMatch2"); }
+    bool hasMember(const QString &name) const override { return member(name) >= 0; }
+
+    Variant invoke(const QString &name, Access access, Args args, const Variant &) override
+    {
+        const int which = member(name);
+        if (which < 0)
+            raiseError(ErrorCode::NoSuchMember);
+        requireRead(access);
+        requireArgs(args, 0);
+        switch (which) {
+        case 0: return Variant(m_match.captured(0));
+        case 1: return Variant::fromLong(qint32(m_match.capturedStart(0)));
+        case 2: return Variant::fromLong(qint32(m_match.capturedLength(0)));
+        default: return Variant(subMatches());
         }
-        m_subMatches = std::make_shared<ItemList>(QStringLiteral("ISubMatches"), std::move(groups));
-        addProperty("Value", [this] { return Variant(m_value); });
-        addProperty("FirstIndex", [this] { return Variant::fromLong(m_firstIndex); });
-        addProperty("Length", [this] { return Variant::fromLong(qint32(m_value.size())); });
-        addProperty("SubMatches", [this] { return Variant(m_subMatches); });
-        setDefaultMember("Value");
     }
 
 private:
-    QString m_value;
-    qint32 m_firstIndex = 0;
-    ObjectRef m_subMatches;
+    static int member(const QString &name)
+    {
+        return MemberName::indexOf(name, {"Value"_L1, "FirstIndex"_L1, "Length"_L1, "SubMatches"_L1}, 0);
+    }
+
+    ObjectRef subMatches() const
+    {
+        std::vector<Variant> groups;
+        const int count = m_match.regularExpression().captureCount();
+        groups.reserve(size_t(count));
+        for (int i = 1; i <= count; ++i) {
+            if (m_match.capturedStart(i) < 0)
+                groups.emplace_back(); // took no part: Empty
+            else
+                groups.emplace_back(m_match.captured(i));
+        }
+        return std::make_shared<ItemList>(QStringLiteral("ISubMatches"), std::move(groups));
+    }
+
+    QRegularExpressionMatch m_match;
 };
 
 } // namespace

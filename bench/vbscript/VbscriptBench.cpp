@@ -1,0 +1,231 @@
+// Times what lookup scripts do, in our engine and the same algorithm in
+// python3, side by side; prints both times and their ratio.
+//   vbscript_bench [case-name-filter]
+#include "vbscript/Coerce.h"
+#include "vbscript/Engine.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace {
+
+struct Case {
+    const char *name;
+    const char *vbscript; // defines Function Main(page), returns a checksum
+    const char *python;   // defines main(page), returns the same checksum
+};
+
+const Case kCases[] = {
+    {"scan page with InStr/Mid",
+     R"~(Function Main(page)
+  Dim pos, stop_, n, total
+  pos = InStr(1, page, "<td")
+  Do While pos > 0
+    stop_ = InStr(pos, page, "</td>")
+    total = total + Len(Mid(page, pos + 4, stop_ - pos - 4))
+    n = n + 1
+    pos = InStr(stop_, page, "<td")
+  Loop
+  Main = n & "/" & total
+End Function)~",
+     R"~(def main(page):
+    n = total = 0
+    pos = page.find("<td")
+    while pos >= 0:
+        stop = page.find("</td>", pos)
+        total += len(page[pos + 4:stop])
+        n += 1
+        pos = page.find("<td", stop)
+    return "%d/%d" % (n, total))~"},
+
+    {"build a string",
+     R"~(Function Main(page)
+  Dim s, i
+  For i = 1 To 200000
+    s = s & "item" & i & ";"
+  Next
+  Main = Len(s)
+End Function)~",
+     R"~(def main(page):
+    s = ""
+    for i in range(1, 200001):
+        s += "item" + str(i) + ";"
+    return str(len(s)))~"},
+
+    {"split and join",
+     R"~(Function Main(page)
+  Dim lines, i, n
+  For n = 1 To 5
+    lines = Split(page, vbLf)
+    For i = 0 To UBound(lines)
+      lines(i) = Trim(lines(i))
+    Next
+  Next
+  Main = Len(Join(lines, vbCrLf))
+End Function)~",
+     R"~(def main(page):
+    for n in range(5):
+        lines = page.split("\n")
+        for i in range(len(lines)):
+            lines[i] = lines[i].strip(" ")
+    return str(len("\r\n".join(lines))))~"},
+
+    {"function calls in a loop",
+     R"~(Function Add(a, b)
+  Add = a + b
+End Function
+Function Main(page)
+  Dim i, total
+  total = 0
+  For i = 1 To 1000000
+    total = Add(total, i Mod 7)
+  Next
+  Main = total
+End Function)~",
+     R"~(def add(a, b):
+    return a + b
+def main(page):
+    total = 0
+    for i in range(1, 1000001):
+        total = add(total, i % 7)
+    return str(total))~"},
+
+    {"RegExp over a page",
+     R"~(Function Main(page)
+  Dim re, m, total
+  Set re = New RegExp
+  re.Pattern = "<a href=""([^""]+)"">([^<]*)</a>"
+  re.Global = True
+  For Each m In re.Execute(page)
+    total = total + Len(m.SubMatches(1))
+  Next
+  Main = total
+End Function)~",
+     R"~(import re
+def main(page):
+    total = 0
+    for m in re.finditer(r'<a href="([^"]+)">([^<]*)</a>', page):
+        total += len(m.group(2))
+    return str(total))~"},
+
+    {"dictionary work",
+     R"~(Function Main(page)
+  Dim d, i, hits
+  Set d = CreateObject("Scripting.Dictionary")
+  For i = 1 To 100000
+    d.Add "key" & i, i
+  Next
+  For i = 1 To 200000
+    If d.Exists("key" & (i Mod 150000)) Then hits = hits + d("key" & (i Mod 150000))
+  Next
+  Main = d.Count & "/" & hits
+End Function)~",
+     R"~(def main(page):
+    d = {}
+    for i in range(1, 100001):
+        d["key" + str(i)] = i
+    hits = 0
+    for i in range(1, 200001):
+        k = "key" + str(i % 150000)
+        if k in d:
+            hits += d[k]
+    return "%d/%d" % (len(d), hits))~"},
+
+    {"Replace and LCase on a page",
+     R"~(Function Main(page)
+  Dim s, i
+  For i = 1 To 20
+    s = LCase(Replace(page, "<td class=""x"">", "<TD>"))
+  Next
+  Main = Len(s)
+End Function)~",
+     R"~(def main(page):
+    for i in range(20):
+        s = page.replace('<td class="x">', "<TD>").lower()
+    return str(len(s)))~"},
+};
+
+QString makePage()
+{
+    QString page;
+    for (int i = 0; page.size() < 1024 * 1024; ++i) {
+        page += QStringLiteral("<tr><td class=\"x\">Track %1</td><td class=\"x\">  3:%2  </td>"
+                               "<td><a href=\"/album/%1\">Album number %1</a></td></tr>\n")
+                    .arg(i)
+                    .arg(i % 60, 2, 10, QLatin1Char('0'));
+    }
+    return page;
+}
+
+struct Timing {
+    double ms = -1;
+    QString result;
+};
+
+Timing runEngine(const Case &c, const QString &page)
+{
+    vbs::Engine engine;
+    engine.setLanguage(QStringLiteral("VBScript"));
+    if (!engine.addCode(QString::fromUtf8(c.vbscript)))
+        return {-1, QStringLiteral("compile error: ") + engine.lastError().description};
+    vbs::Variant result;
+    QElapsedTimer timer;
+    timer.start();
+    const bool ok = engine.run(QStringLiteral("Main"), {vbs::Variant(page)}, &result);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (!ok) {
+        const vbs::ErrorInfo e = engine.lastError();
+        return {-1, QStringLiteral("error %1: %2 (line %3)").arg(e.number).arg(e.description).arg(e.line)};
+    }
+    return {ms, vbs::toString(result)};
+}
+
+Timing runPython(const Case &c, const QString &pagePath)
+{
+    const QString script = QString::fromUtf8(c.python) + QStringLiteral(R"~(
+import sys, time
+page = open(sys.argv[1], encoding="utf-8", newline="").read()
+start = time.perf_counter()
+result = main(page)
+print("%.3f %s" % ((time.perf_counter() - start) * 1000, result))
+)~");
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, pagePath});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0)
+        return {-1, QString::fromUtf8(python.readAllStandardError()).trimmed()};
+    const QString out = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+    return {out.section(u' ', 0, 0).toDouble(), out.section(u' ', 1)};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString filter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString page = makePage();
+    QTemporaryFile pageFile;
+    if (!pageFile.open())
+        return 1;
+    pageFile.write(page.toUtf8());
+    pageFile.flush();
+
+    std::printf("%-30s %12s %12s %8s  %s\n", "case (1 MB page)", "engine ms", "python3 ms", "ratio",
+                "results agree");
+    for (const Case &c : kCases) {
+        if (!filter.isEmpty() && !QString::fromUtf8(c.name).contains(filter, Qt::CaseInsensitive))
+            continue;
+        const Timing ours = runEngine(c, page);
+        const Timing theirs = runPython(c, pageFile.fileName());
+        const bool agree = ours.result == theirs.result;
+        std::printf("%-30s %12.1f %12.1f %8.2f  %s\n", c.name, ours.ms, theirs.ms,
+                    ours.ms >= 0 && theirs.ms > 0 ? ours.ms / theirs.ms : -1.0,
+                    agree ? "yes" : qPrintable(QStringLiteral("NO: %1 vs %2").arg(ours.result, theirs.result)));
+        std::fflush(stdout);
+    }
+    return 0;
+}
