@@ -1,6 +1,7 @@
 #include "TagInfoResult.h"
 
 #include "vbscript/Coerce.h"
+#include "vbscript/ScriptError.h"
 
 namespace {
 

@@ -33,7 +33,7 @@ std::optional<ToolOptions> ToolOptions::parse(const QStringList &arguments, int 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption runOption(QStringLiteral("run"), QString(), QStringLiteral("file"));
-    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption versionOption(QStringLiteral("version"));
     parser.addOptions({runOption, helpOption, versionOption});
     parser.addPositionalArgument(QStringLiteral("args"), QString());

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "scripthost/HttpSettings.h"
+#include "scripthost/ScriptObjects.h"
+
+#include <memory>
+
+class CScript;
+class HttpClient;
+class Net;
+class Web;
+
+namespace vbs {
+class Engine;
+}
+
+// The program's one set of script objects: the transfer layer, the browser
+// `Web`, the transfer object `Net` and the helper `CScript`, bound together
+// (CScript's waits follow Web; a stop reaches the waits, the transfers and
+// the engine). The wizard keeps one for its whole run, the script tool one
+// per run. Engines prepared here must be reset or destroyed before it.
+class ScriptHost
+{
+public:
+    explicit ScriptHost(const HttpSettings &settings = HttpSettings());
+    ~ScriptHost();
+
+    HttpClient &http() const { return *m_http; }
+    Web &web() const { return *m_web; }
+    Net &net() const { return *m_net; }
+    CScript &cscript() const { return *m_cscript; }
+
+    // Readies `engine` for one script: see ScriptObjects::prepare().
+    void prepare(vbs::Engine &engine);
+
+    // Stops the running script, its waits and every transfer now running.
+    void requestStop();
+    bool stopRequested() const { return m_objects->stopRequested(); }
+
+private:
+    std::unique_ptr<HttpClient> m_http;
+    std::shared_ptr<Web> m_web;
+    std::shared_ptr<Net> m_net;
+    std::shared_ptr<CScript> m_cscript;
+    std::unique_ptr<ScriptObjects> m_objects;
+};
