@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <cstring>
+
 namespace DomText {
 
 namespace {
@@ -126,7 +128,16 @@ QString attribute(const _xmlNode *node, const char *name)
 {
     if (!node || node->type != XML_ELEMENT_NODE)
         return {};
-    xmlChar *value = xmlGetProp(node, BAD_CAST name);
+    xmlChar *value = nullptr;
+    const char *colon = strchr(name, ':');
+    if (colon && node->doc && node->doc->type != XML_HTML_DOCUMENT_NODE) {
+        // "ext:score": the prefix names a namespace declared in scope.
+        const QByteArray prefix(name, int(colon - name));
+        if (xmlNsPtr ns = xmlSearchNs(node->doc, const_cast<xmlNode *>(node), BAD_CAST prefix.constData()))
+            value = xmlGetNsProp(node, BAD_CAST(colon + 1), ns->href);
+    } else {
+        value = xmlGetProp(node, BAD_CAST name);
+    }
     if (!value)
         return {};
     QString text = fromXml(value);

@@ -4,3 +4,4 @@ vodovev_test(test_web_http SOURCES ${web_dir}/test_web_http.cpp LIBS vodovev_scr
 vodovev_test(test_web_document SOURCES ${web_dir}/test_web_document.cpp LIBS vodovev_scripthost)
 vodovev_test(test_web_browser SOURCES ${web_dir}/test_web_browser.cpp LIBS vodovev_scripthost Qt6::Network)
 vodovev_test(test_net_transfer SOURCES ${web_dir}/test_net_transfer.cpp LIBS vodovev_scripthost Qt6::Network)
+vodovev_test(test_xml_objects SOURCES ${web_dir}/test_xml_objects.cpp LIBS vodovev_scripthost Qt6::Network)
