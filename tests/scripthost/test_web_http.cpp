@@ -76,9 +76,9 @@ private slots:
         server.on("/huge-declared", [](QTcpSocket *s, const WebTestServer::Request &) {
             s->write("HTTP/1.1 200 OK\r\nContent-Length: 100000000000\r\n\r\nstart");
         });
-        server.on("/bomb", [](QTcpSocket *s, const WebTestServer::Request &) {
-            s->write(WebTestServer::answer(200, "text/plain", WebTestServer::gzip(QByteArray(20 * 1024 * 1024, '\0')),
-                                           "Content-Encoding: gzip\r\n"));
+        const QByteArray bomb = WebTestServer::gzip(QByteArray(20 * 1024 * 1024, '\0'));
+        server.on("/bomb", [bomb](QTcpSocket *s, const WebTestServer::Request &) {
+            s->write(WebTestServer::answer(200, "text/plain", bomb, "Content-Encoding: gzip\r\n"));
             s->disconnectFromHost();
         });
         server.on("/echo", [](QTcpSocket *s, const WebTestServer::Request &r) {
