@@ -12,6 +12,14 @@ namespace {
 // Bounds each sleep, so that a stop request is seen even when no event comes.
 constexpr int kWakeIntervalMs = 15;
 
+void throwIfStopped(const BrowserWaits::StopCheck &stopRequested)
+{
+    if (stopRequested && stopRequested())
+        throw vbs::ScriptError(vbs::kStoppedErrorNumber, vbs::kStoppedErrorText);
+}
+
+// A stop that arrives together with the awaited state (stopping the browser
+// completes its load) still ends the wait with the stop.
 template <typename Condition>
 void waitUntil(Condition condition, const BrowserWaits::StopCheck &stopRequested)
 {
@@ -20,10 +28,10 @@ void waitUntil(Condition condition, const BrowserWaits::StopCheck &stopRequested
     QTimer wake;
     wake.start(kWakeIntervalMs);
     do {
-        if (stopRequested && stopRequested())
-            throw vbs::ScriptError(vbs::kStoppedErrorNumber, vbs::kStoppedErrorText);
+        throwIfStopped(stopRequested);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     } while (!condition());
+    throwIfStopped(stopRequested);
 }
 
 } // namespace

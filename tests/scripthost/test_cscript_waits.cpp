@@ -116,20 +116,28 @@ void TestCScriptWaits::navigateLetsRunningLoadFinishFirst()
 void TestCScriptWaits::stopRequestEndsWait_data()
 {
     QTest::addColumn<int>("wait");
-    QTest::newRow("page load") << 0;
-    QTest::newRow("address") << 1;
-    QTest::newRow("navigate") << 2;
+    QTest::addColumn<bool>("stopCompletesLoad");
+    QTest::newRow("page load") << 0 << false;
+    QTest::newRow("address") << 1 << false;
+    QTest::newRow("navigate") << 2 << false;
+    QTest::newRow("stopping completes the load") << 0 << true;
 }
 
 // A browser that never finishes: only the stop request ends the wait, and it
-// does so even when no event arrives at all.
+// does so even when no event arrives at all. Stopping a browser ends its load
+// (ready state 4), which must not pass for a loaded page.
 void TestCScriptWaits::stopRequestEndsWait()
 {
     QFETCH(int, wait);
+    QFETCH(bool, stopCompletesLoad);
     FakeBrowser browser;
     browser.state = 1;
     bool stop = false;
-    QTimer::singleShot(50, [&] { stop = true; });
+    QTimer::singleShot(50, [&] {
+        stop = true;
+        if (stopCompletesLoad)
+            browser.state = 4;
+    });
     const auto stopCheck = [&] { return stop; };
     const int error = stoppedErrorOf([&] {
         if (wait == 0)

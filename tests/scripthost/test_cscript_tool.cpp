@@ -1,0 +1,179 @@
+// vodovev-script end to end: the real program against a server on 127.0.0.1.
+#include "scripthost/WebTestServer.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(CSCRIPT_TEST_DATA "/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+class TestCScriptTool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void lookupPrintsFieldsAndCover();
+    void outcomes_data();
+    void outcomes();
+    void ctrlCStopsWaitingScript();
+
+private:
+    // The script file with the server's address filled in.
+    QString writeScript(const QString &name, const QByteArray &source);
+    // Runs the tool while this process's event loop serves its requests.
+    ToolRun runTool(const QStringList &arguments, const std::function<void(QProcess &)> &whileRunning = {});
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WebTestServer> m_server;
+};
+
+void TestCScriptTool::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_server = std::make_unique<WebTestServer>();
+    m_server->page("/search", fixture("search_page.html"));
+    m_server->page("/release/42.xml", fixture("release_42.xml"), "application/xml");
+    m_server->on("/never", [](QTcpSocket *, const WebTestServer::Request &) {});
+}
+
+QString TestCScriptTool::writeScript(const QString &name, const QByteArray &source)
+{
+    QByteArray text = source;
+    text.replace("%SERVER%", m_server->address(QString()).toUtf8());
+    const QString path = m_dir->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return QString();
+    return path;
+}
+
+ToolRun TestCScriptTool::runTool(const QStringList &arguments, const std::function<void(QProcess &)> &whileRunning)
+{
+    QProcess process;
+    process.start(QStringLiteral(VODOVEV_SCRIPT_TOOL), arguments);
+    if (!process.waitForStarted())
+        return {};
+    if (whileRunning)
+        whileRunning(process);
+    QSignalSpy finished(&process, &QProcess::finished);
+    if (!finished.wait(30000))
+        process.kill();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+void TestCScriptTool::lookupPrintsFieldsAndCover()
+{
+    const QString script = writeScript("search.als", fixture("search_lookup.als"));
+    const ToolRun run = runTool({script, "/music/song.mp3", "Some Band", "", "Song"});
+    const QString server = m_server->address(QString());
+    const QString expected = QStringLiteral("Searching for Song\n"
+                                            "Found Song (1.00)\n"
+                                            "Success: True\n"
+                                            "Artist: Some Band\n"
+                                            "Album: First Album\n"
+                                            "Title: Song\n"
+                                            "Track: 3\n"
+                                            "Genre: Rock\n"
+                                            "Year: 1999\n"
+                                            "Album cover URL: %1/covers/42.jpg\n").arg(server);
+    QCOMPARE(run.out, expected);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(m_server->requests().first().path, QByteArray("/search?q=Some%20Band%20Song"));
+}
+
+void TestCScriptTool::outcomes_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("not found") << QByteArray("Function GetTagInfo(p, a, b, t)\n GetTagInfo = Array(\"true\", \"x\")\nEnd Function\n")
+                               << QStringList{"/m/a.mp3"} << 1
+                               << "Success: False\nArtist: x\nAlbum: (not given: left as it was)\n"
+                                  "Title: (not given: left as it was)\nTrack: (not given: left as it was)\n"
+                                  "Genre: (not given: left as it was)\nYear: (not given: left as it was)\n"
+                               << "";
+    QTest::newRow("error in GetTagInfo")
+        << QByteArray("Function GetTagInfo(p, a, b, t)\n  Dim n\n  n = 1 / 0\nEnd Function\n")
+        << QStringList{"/m/b.mp3", "A"} << 2 << ""
+        << "Error #: 11  Description: Division by zero\r\nLine: 3  Column: 3\r\nFile: /m/b.mp3\n";
+    QTest::newRow("wrong parameter count")
+        << QByteArray("Function GetTagInfo(p, a, b)\nEnd Function\n") << QStringList{"/m/c.mp3"} << 2 << ""
+        << "Error #: 450  Description: Wrong number of arguments or invalid property assignment\r\n"
+           "Line: 0  Column: 0\r\nFile: /m/c.mp3\n";
+    QTest::newRow("syntax error while loading")
+        << QByteArray("Function GetTagInfo(p, a, b, t)\n  If Then\nEnd Function\n") << QStringList{"/m/d.mp3"} << 2
+        << "" << "Error #: 1023  Description: Expected expression\r\nLine: 2  Column: 6\r\nFile: /m/d.mp3\n";
+    QTest::newRow("cover function missing")
+        << QByteArray("Function GetTagInfo(p, a, b, t)\n GetTagInfo = Array(\"True\", 1, 2, 3, 4, 5, 6)\nEnd Function\n")
+        << QStringList{"/m/e.mp3"} << 0
+        << "Success: True\nArtist: 1\nAlbum: 2\nTitle: 3\nTrack: 4\nGenre: 5\nYear: 6\nAlbum cover URL: \n" << "";
+    QTest::newRow("plain script with message boxes")
+        << QByteArray("MsgBox \"Hello\"\nIf MsgBox(\"Go on?\", vbYesNo) = vbYes Then MsgBox FindYear(\"in 1987\")\n")
+        << QStringList{"--run"} << 0 << "Hello\nGo on?\n1987\n" << "";
+    QTest::newRow("plain script failing")
+        << QByteArray("UpdateStatus \"start\"\nGetFileText \"/no/such/folder/x\"\n")
+        << QStringList{"--run"} << 2 << "start\n"
+        << "Error #: 76  Description: Path not found\r\nLine: 2  Column: 1\r\nFile: %SCRIPT%\n";
+}
+
+void TestCScriptTool::outcomes()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const QString script = writeScript("case.vbs", source);
+    if (arguments.first() == "--run")
+        arguments << script;
+    else
+        arguments.prepend(script);
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err, QString(err).replace("%SCRIPT%", script));
+    QCOMPARE(run.exitCode, exitCode);
+}
+
+// The page never comes; Ctrl+C ends the script with the stop error, even
+// under On Error Resume Next, and nothing after the wait runs.
+void TestCScriptTool::ctrlCStopsWaitingScript()
+{
+    const QString script = writeScript("wait.vbs", "On Error Resume Next\n"
+                                                   "Navigate \"%SERVER%/never\"\n"
+                                                   "MsgBox \"after\"\n");
+    const ToolRun run = runTool({"--run", script}, [this](QProcess &process) {
+        QTRY_VERIFY(!m_server->requests().isEmpty());
+        ::kill(pid_t(process.processId()), SIGINT);
+    });
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QStringLiteral("Error #: -2147467260  Description: The script was stopped\r\n"
+                                     "Line: 2  Column: 1\r\nFile: %1\n").arg(script));
+    QCOMPARE(run.exitCode, 130);
+}
+
+QTEST_GUILESS_MAIN(TestCScriptTool)
+#include "test_cscript_tool.moc"
