@@ -5,3 +5,6 @@ vodovev_test(test_web_document SOURCES ${web_dir}/test_web_document.cpp LIBS vod
 vodovev_test(test_web_browser SOURCES ${web_dir}/test_web_browser.cpp LIBS vodovev_scripthost Qt6::Network)
 vodovev_test(test_net_transfer SOURCES ${web_dir}/test_net_transfer.cpp LIBS vodovev_scripthost Qt6::Network)
 vodovev_test(test_xml_objects SOURCES ${web_dir}/test_xml_objects.cpp LIBS vodovev_scripthost Qt6::Network)
+# The view is one widget; it is built in here so the test does not need the whole window library.
+vodovev_test(test_web_view SOURCES ${web_dir}/test_web_view.cpp ${PROJECT_SOURCE_DIR}/src/ui/ScriptWebView.cpp
+             LIBS vodovev_scripthost Qt6::Widgets Qt6::Network)
