@@ -16,6 +16,11 @@ namespace {
     vbs::raiseError(vbs::ErrorCode::PathFileAccessError);
 }
 
+QString hostPath(const QString &scriptPath)
+{
+    return QString(scriptPath).replace(u'\\', u'/');
+}
+
 // The checks both directions share: a usable name of a file in an existing folder.
 void checkFilePath(const QString &path)
 {
@@ -47,8 +52,9 @@ void createEmptyFile(const QString &path)
 
 namespace ScriptFileText {
 
-QString read(const QString &path)
+QString read(const QString &scriptPath)
 {
+    const QString path = hostPath(scriptPath);
     checkFilePath(path);
     if (!QFileInfo::exists(path))
         createEmptyFile(path);
@@ -62,8 +68,9 @@ QString read(const QString &path)
     return Windows1252::decode(bytes);
 }
 
-void write(const QString &path, const QString &text)
+void write(const QString &scriptPath, const QString &text)
 {
+    const QString path = hostPath(scriptPath);
     checkFilePath(path);
     const QFileInfo info(path);
     if (info.exists() && isReadOnly(info))

@@ -7,6 +7,9 @@
 // vbs::ScriptError with the usual file error numbers: 76 "Path not found" for
 // a missing folder, 70 "Permission denied", 75 "Path/File access error" for a
 // folder name or a file that cannot be opened.
+//
+// Scripts written for Windows build paths with backslashes (AppPath & "\x.txt");
+// a backslash is taken as the path separator, as it is there.
 namespace ScriptFileText {
 
 // The file's content; a missing file in an existing folder is created empty.

@@ -51,6 +51,7 @@ private slots:
     void failures_data();
     void failures();
     void readOnlyFileIsNotReplaced();
+    void backslashSeparatesFolders();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -149,6 +150,15 @@ void TestCScriptFiles::readOnlyFileIsNotReplaced()
     QCOMPARE(contentOf(file), QByteArray("old content"));
     // Reading a read-only file works.
     QCOMPARE(ScriptFileText::read(file), QStringLiteral("old content"));
+}
+
+// What a script written for Windows does with AppPath & "\cache\x.txt".
+void TestCScriptFiles::backslashSeparatesFolders()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir("cache"));
+    ScriptFileText::write(m_dir->path() + "\\cache\\x.txt", "kept");
+    QCOMPARE(contentOf(path("cache/x.txt")), QByteArray("kept"));
+    QCOMPARE(ScriptFileText::read(m_dir->path() + "\\cache\\x.txt"), QStringLiteral("kept"));
 }
 
 QTEST_GUILESS_MAIN(TestCScriptFiles)
