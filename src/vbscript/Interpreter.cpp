@@ -436,12 +436,16 @@ Flow Interpreter::execFor(const ForStmt &s, Frame &f)
     if (!var)
         raiseError(ErrorCode::IllegalAssignment);
     *var = from;
+    // Locals and fields stay where they are; other names are looked up again
+    // each time round (the body may create or replace them).
+    const bool stable = name.binding.kind == NameBinding::Kind::Local || name.binding.kind == NameBinding::Kind::Return;
     const double limit = Coerce::toDouble(to);
     const bool ascending = Coerce::toDouble(step) >= 0;
     const bool integerLoop = isIntegerType(from) && isIntegerType(to) && isIntegerType(step);
     const qint64 intStep = integerLoop ? (step.type() == VarType::Integer ? step.asInteger() : step.asLong()) : 0;
     while (true) {
-        var = variableFor(name, f, true);
+        if (!stable)
+            var = variableFor(name, f, true);
         double current;
         if (isIntegerType(*var))
             current = var->type() == VarType::Integer ? var->asInteger() : var->asLong();
@@ -455,7 +459,8 @@ Flow Interpreter::execFor(const ForStmt &s, Frame &f)
             break;
         if (flow != Flow::Normal)
             return flow;
-        var = variableFor(name, f, true);
+        if (!stable)
+            var = variableFor(name, f, true);
         if (integerLoop && var->type() == VarType::Long) {
             const qint64 next = qint64(var->asLong()) + intStep;
             *var = next; // Long, or Double past the Long range
@@ -637,7 +642,15 @@ void Interpreter::execAssign(const AssignStmt &s, Frame &f)
 {
     if (s.appendsToTarget && appendInPlace(s, f))
         return;
-    const Variant value = eval(*s.value, f);
+    Variant value = eval(*s.value, f);
+    if (!s.isSet && s.target->kind == Expr::Kind::Name && !value.isObject() && !value.isArray()) {
+        // The common `local = value`: straight into the slot.
+        const NameBinding &b = static_cast<const NameExpr &>(*s.target).binding;
+        if (b.kind == NameBinding::Kind::Local || b.kind == NameBinding::Kind::Return) {
+            *f.varSlots[b.slot] = std::move(value);
+            return;
+        }
+    }
     assignTarget(*s.target, value, s.isSet, f);
 }
 

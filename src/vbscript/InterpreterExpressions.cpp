@@ -492,6 +492,8 @@ Variant Interpreter::invokeHost(const ObjectRef &object, const QString &name, Ac
                                 const Variant &value)
 {
     const ObjectRef keep = object;
+    if (access == Access::Set && !value.isObject())
+        raiseError(ErrorCode::ObjectRequired);
     const int n = pack.size();
     QVarLengthArray<Variant, 6> args(n);
     for (int i = 0; i < n; ++i)
@@ -515,8 +517,9 @@ Variant Interpreter::invokeHost(const ObjectRef &object, const QString &name, Ac
         }
         throw;
     }
+    // ByRef write-back (array elements go on through writeBackElements).
     for (int i = 0; i < n; ++i) {
-        if (pack.refs[i] != &pack.values[i] && !sameStorage(args[i], *pack.refs[i]))
+        if (!sameStorage(args[i], *pack.refs[i]))
             *pack.refs[i] = std::move(args[i]);
     }
     return result;

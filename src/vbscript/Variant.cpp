@@ -7,12 +7,15 @@
 
 namespace vbs {
 
-Variant::Variant(qint64 i)
+Variant::Variant(qint64 i) : m_kind(Kind::Long)
 {
-    if (i >= std::numeric_limits<qint32>::min() && i <= std::numeric_limits<qint32>::max())
-        m_value = qint32(i);
-    else
-        m_value = double(i);
+    m_raw = 0;
+    if (i >= std::numeric_limits<qint32>::min() && i <= std::numeric_limits<qint32>::max()) {
+        m_long = qint32(i);
+    } else {
+        m_kind = Kind::Double;
+        m_double = double(i);
+    }
 }
 
 Variant Variant::fromList(std::vector<Variant> elements)
@@ -20,27 +23,11 @@ Variant Variant::fromList(std::vector<Variant> elements)
     return fromArray(std::make_shared<VariantArray>(std::move(elements)));
 }
 
-VarType Variant::type() const
-{
-    static constexpr VarType kTypes[] = {
-        VarType::Empty,  VarType::Null,     VarType::Boolean, VarType::Byte,   VarType::Integer,
-        VarType::Long,   VarType::Single,   VarType::Double,  VarType::Currency, VarType::Date,
-        VarType::String, VarType::Object,   VarType::Error,   VarType::Array,
-    };
-    return kTypes[m_value.index()];
-}
-
 int Variant::varType() const
 {
     if (isArray())
         return int(VarType::Array) | int(VarType::Variant);
     return int(type());
-}
-
-bool Variant::isNothing() const
-{
-    const auto *object = std::get_if<ObjectRef>(&m_value);
-    return object && !*object;
 }
 
 bool Variant::isNumeric() const
@@ -61,10 +48,9 @@ bool Variant::isNumeric() const
 
 VariantArray &Variant::arrayForWrite()
 {
-    ArrayRef &array = std::get<ArrayRef>(m_value);
-    if (array.use_count() > 1)
-        array = std::make_shared<VariantArray>(*array);
-    return *array;
+    if (m_array.use_count() > 1)
+        m_array = std::make_shared<VariantArray>(*m_array);
+    return *m_array;
 }
 
 VariantArray::VariantArray(std::vector<Variant> elements)

@@ -6,7 +6,6 @@
 #include <memory>
 #include <span>
 #include <type_traits>
-#include <variant>
 #include <vector>
 
 namespace vbs {
@@ -38,95 +37,160 @@ enum class VarType : int {
     Array = 8192,
 };
 
-struct EmptyValue {};
-struct NullValue {};
-// Currency is a 64-bit integer scaled by 10,000 (four decimal places).
-struct CurrencyValue { qint64 scaled = 0; };
-// Dates are serial days since 1899-12-30, the time of day as the fraction.
-struct DateValue { double serial = 0; };
-// The Error subtype (VarType 10) carries an SCODE.
-struct ErrorValue { qint32 code = 0; };
+// Currency is held as a 64-bit integer scaled by 10,000 (four decimal
+// places); dates as serial days since 1899-12-30 with the time of day as the
+// fraction; the Error subtype (VarType 10) carries an SCODE.
 
 // One VBScript value. Arrays have value semantics: copying a Variant that
 // holds an array gives an independent array (copied on first write).
 class Variant
 {
 public:
-    using Storage = std::variant<EmptyValue, NullValue, bool, quint8, qint16, qint32, float,
-                                 double, CurrencyValue, DateValue, QString, ObjectRef,
-                                 ErrorValue, ArrayRef>;
-
-    Variant() = default;
-    Variant(bool b) : m_value(b) {}
-    Variant(int i) : m_value(qint32(i)) {}                    // Long
+    Variant() noexcept : m_kind(Kind::Empty) { m_raw = 0; }
+    Variant(bool b) noexcept : m_kind(Kind::Boolean) { m_raw = 0; m_bool = b; }
+    Variant(int i) noexcept : m_kind(Kind::Long) { m_raw = 0; m_long = i; } // Long
     Variant(qint64 i);                                        // Long, or Double when too big
     Variant(long i) : Variant(qint64(i)) {}
     Variant(unsigned i) : Variant(qint64(i)) {}
-    Variant(double d) : m_value(d) {}
-    Variant(const QString &s) : m_value(s) {}
-    Variant(QString &&s) : m_value(std::move(s)) {}
-    Variant(const char *utf8) : m_value(QString::fromUtf8(utf8)) {}
-    Variant(ObjectRef object) : m_value(std::move(object)) {} // a null pointer is Nothing
+    Variant(double d) noexcept : m_kind(Kind::Double) { m_double = d; }
+    Variant(const QString &s) : m_kind(Kind::String) { new (&m_string) QString(s); }
+    Variant(QString &&s) noexcept : m_kind(Kind::String) { new (&m_string) QString(std::move(s)); }
+    Variant(const char *utf8) : m_kind(Kind::String) { new (&m_string) QString(QString::fromUtf8(utf8)); }
+    Variant(ObjectRef object) noexcept : m_kind(Kind::Object) { new (&m_object) ObjectRef(std::move(object)); } // null: Nothing
     template <typename T, typename = std::enable_if_t<std::is_base_of_v<HostObject, T>>>
-    Variant(std::shared_ptr<T> object) : m_value(ObjectRef(std::move(object))) {}
+    Variant(std::shared_ptr<T> object) : Variant(ObjectRef(std::move(object))) {}
     Variant(const void *) = delete; // would silently become a Boolean
 
-    static Variant null() { return fromStorage(NullValue{}); }
+    Variant(const Variant &other) : m_kind(other.m_kind) { copyFrom(other); }
+    Variant(Variant &&other) noexcept : m_kind(other.m_kind) { moveFrom(std::move(other)); }
+    Variant &operator=(const Variant &other)
+    {
+        if (this != &other) {
+            if (isTrivial() && other.isTrivial()) {
+                m_kind = other.m_kind;
+                m_raw = other.m_raw;
+            } else {
+                Variant copy(other);
+                destroy();
+                m_kind = copy.m_kind;
+                moveFrom(std::move(copy));
+            }
+        }
+        return *this;
+    }
+    Variant &operator=(Variant &&other) noexcept
+    {
+        if (this != &other) {
+            destroy();
+            m_kind = other.m_kind;
+            moveFrom(std::move(other));
+        }
+        return *this;
+    }
+    ~Variant() { destroy(); }
+
+    static Variant null() { Variant v; v.m_kind = Kind::Null; return v; }
     static Variant nothing() { return Variant(ObjectRef()); }
-    static Variant fromByte(quint8 v) { return fromStorage(v); }
-    static Variant fromInteger(qint16 v) { return fromStorage(v); }
-    static Variant fromLong(qint32 v) { return fromStorage(v); }
-    static Variant fromSingle(float v) { return fromStorage(v); }
-    static Variant fromCurrency(qint64 scaled) { return fromStorage(CurrencyValue{scaled}); }
-    static Variant fromDate(double serial) { return fromStorage(DateValue{serial}); }
-    static Variant fromError(qint32 code) { return fromStorage(ErrorValue{code}); }
-    static Variant fromArray(ArrayRef array) { return fromStorage(std::move(array)); }
+    static Variant fromByte(quint8 v) { Variant r; r.m_kind = Kind::Byte; r.m_byte = v; return r; }
+    static Variant fromInteger(qint16 v) { Variant r; r.m_kind = Kind::Integer; r.m_integer = v; return r; }
+    static Variant fromLong(qint32 v) { Variant r; r.m_kind = Kind::Long; r.m_long = v; return r; }
+    static Variant fromSingle(float v) { Variant r; r.m_kind = Kind::Single; r.m_single = v; return r; }
+    static Variant fromCurrency(qint64 scaled) { Variant r; r.m_kind = Kind::Currency; r.m_int64 = scaled; return r; }
+    static Variant fromDate(double serial) { Variant r; r.m_kind = Kind::Date; r.m_double = serial; return r; }
+    static Variant fromError(qint32 code) { Variant r; r.m_kind = Kind::Error; r.m_long = code; return r; }
+    static Variant fromArray(ArrayRef array)
+    {
+        Variant r;
+        r.m_kind = Kind::Array;
+        new (&r.m_array) ArrayRef(std::move(array));
+        return r;
+    }
     // A one-dimensional array 0..n-1 of the given elements.
     static Variant fromList(std::vector<Variant> elements);
 
     // The subtype; Array for any array (see varType() for the VarType number).
-    VarType type() const;
+    VarType type() const { return VarType(int(m_kind) == int(Kind::Array) ? int(VarType::Array) : int(m_kind)); }
     // What VarType() returns: 8204 for arrays.
     int varType() const;
 
-    bool isEmpty() const { return m_value.index() == 0; }
-    bool isNull() const { return m_value.index() == 1; }
-    bool isString() const { return std::holds_alternative<QString>(m_value); }
-    bool isObject() const { return std::holds_alternative<ObjectRef>(m_value); }  // incl. Nothing
-    bool isNothing() const;
-    bool isArray() const { return std::holds_alternative<ArrayRef>(m_value); }
+    bool isEmpty() const { return m_kind == Kind::Empty; }
+    bool isNull() const { return m_kind == Kind::Null; }
+    bool isString() const { return m_kind == Kind::String; }
+    bool isObject() const { return m_kind == Kind::Object; } // incl. Nothing
+    bool isNothing() const { return m_kind == Kind::Object && !m_object; }
+    bool isArray() const { return m_kind == Kind::Array; }
     bool isNumeric() const; // Boolean, Byte, Integer, Long, Single, Double, Currency (not Date)
 
     // Unchecked accessors: call only after checking type().
-    bool asBool() const { return std::get<bool>(m_value); }
-    quint8 asByte() const { return std::get<quint8>(m_value); }
-    qint16 asInteger() const { return std::get<qint16>(m_value); }
-    qint32 asLong() const { return std::get<qint32>(m_value); }
-    float asSingle() const { return std::get<float>(m_value); }
-    double asDouble() const { return std::get<double>(m_value); }
-    qint64 asCurrencyScaled() const { return std::get<CurrencyValue>(m_value).scaled; }
-    double asDateSerial() const { return std::get<DateValue>(m_value).serial; }
-    qint32 asErrorCode() const { return std::get<ErrorValue>(m_value).code; }
-    const QString &asString() const { return std::get<QString>(m_value); }
-    QString &stringRef() { return std::get<QString>(m_value); }
-    const ObjectRef &asObject() const { return std::get<ObjectRef>(m_value); }
-    const VariantArray &asArray() const { return *std::get<ArrayRef>(m_value); }
+    bool asBool() const { return m_bool; }
+    quint8 asByte() const { return m_byte; }
+    qint16 asInteger() const { return m_integer; }
+    qint32 asLong() const { return m_long; }
+    float asSingle() const { return m_single; }
+    double asDouble() const { return m_double; }
+    qint64 asCurrencyScaled() const { return m_int64; }
+    double asDateSerial() const { return m_double; }
+    qint32 asErrorCode() const { return m_long; }
+    const QString &asString() const { return m_string; }
+    QString &stringRef() { return m_string; }
+    const ObjectRef &asObject() const { return m_object; }
+    const VariantArray &asArray() const { return *m_array; }
     // The array for changing in place; gives this Variant its own copy first when shared.
     VariantArray &arrayForWrite();
-    const ArrayRef &arrayRef() const { return std::get<ArrayRef>(m_value); }
-
-    const Storage &storage() const { return m_value; }
+    const ArrayRef &arrayRef() const { return m_array; }
 
 private:
-    template <typename T>
-    static Variant fromStorage(T &&v)
+    // Same numbers as VarType, so type() is a plain conversion.
+    enum class Kind : quint8 {
+        Empty = 0, Null = 1, Integer = 2, Long = 3, Single = 4, Double = 5, Currency = 6,
+        Date = 7, String = 8, Object = 9, Error = 10, Boolean = 11, Byte = 17, Array = 200,
+    };
+
+    bool isTrivial() const { return m_kind != Kind::String && m_kind != Kind::Object && m_kind != Kind::Array; }
+    void copyFrom(const Variant &other)
     {
-        Variant r;
-        r.m_value = std::forward<T>(v);
-        return r;
+        switch (m_kind) {
+        case Kind::String: new (&m_string) QString(other.m_string); break;
+        case Kind::Object: new (&m_object) ObjectRef(other.m_object); break;
+        case Kind::Array: new (&m_array) ArrayRef(other.m_array); break;
+        default: m_raw = other.m_raw; break;
+        }
+    }
+    // Takes other's value (m_kind already set); leaves other Empty.
+    void moveFrom(Variant &&other) noexcept
+    {
+        switch (m_kind) {
+        case Kind::String: new (&m_string) QString(std::move(other.m_string)); other.m_string.~QString(); break;
+        case Kind::Object: new (&m_object) ObjectRef(std::move(other.m_object)); other.m_object.~ObjectRef(); break;
+        case Kind::Array: new (&m_array) ArrayRef(std::move(other.m_array)); other.m_array.~ArrayRef(); break;
+        default: m_raw = other.m_raw; break;
+        }
+        other.m_kind = Kind::Empty;
+    }
+    void destroy() noexcept
+    {
+        switch (m_kind) {
+        case Kind::String: m_string.~QString(); break;
+        case Kind::Object: m_object.~ObjectRef(); break;
+        case Kind::Array: m_array.~ArrayRef(); break;
+        default: break;
+        }
     }
 
-    Storage m_value;
+    Kind m_kind;
+    union {
+        quint64 m_raw;
+        bool m_bool;
+        quint8 m_byte;
+        qint16 m_integer;
+        qint32 m_long;
+        float m_single;
+        double m_double;
+        qint64 m_int64;
+        QString m_string;
+        ObjectRef m_object;
+        ArrayRef m_array;
+    };
 };
 
 // The arguments of a host call. They are the caller's variables where the
