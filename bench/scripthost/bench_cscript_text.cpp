@@ -70,12 +70,27 @@ void benchSimilarity(int length)
                 similar, score);
 }
 
+// One character against alternating text: a single character matches at
+// each level, so the matcher descends once per character.
+void benchRepetitive(int length)
+{
+    const QString a(length, u'x');
+    QString b;
+    while (b.size() < length)
+        b += QStringLiteral("xy");
+    double score = 0;
+    const double ms = millisecondsPerRun([&] { score = Similarity::ratio(a, b); });
+    std::printf("Simil, repetitive texts of %6d characters:     %10.3f ms  (score %.4f)\n", length, ms,
+                score);
+}
+
 } // namespace
 
 int main()
 {
     for (const int length : {100, 1000, 10000})
         benchSimilarity(length);
+    benchRepetitive(10000);
 
     const QString page = htmlPage(1024 * 1024);
     qsizetype stripped = 0;
