@@ -21,8 +21,11 @@ WizardPage::WizardPage(int widthTwips, const Texts &texts, QWidget *parent)
         title->setTextFormat(Qt::PlainText);
         title->setFont(WizardLook::font(8.25, true));
         WizardLook::setTextColour(title, Qt::white);
-        title->move(px(120), px(120));
-        title->adjustSize();
+        // One line with the intended face; a wider stand-in face wraps on the band
+        // instead of running off it white on white.
+        title->setWordWrap(true);
+        const int titleWidth = band->width() - 2 * px(120);
+        title->setGeometry(px(120), px(120), titleWidth, title->heightForWidth(titleWidth));
     }
 
     description = new QLabel(texts.description, this);

@@ -1,0 +1,184 @@
+#include "WizardFixture.h"
+
+#include "ui/FileListView.h"
+
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QUrl>
+
+class FilesPageTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QStringList listedNames(WizardWindow &window)
+    {
+        QStringList names;
+        const QAbstractItemModel *model = window.filesPage->lvFiles->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names.append(model->index(row, 0).data().toString());
+        return names;
+    }
+
+    static void drop(QWidget *target, const QStringList &paths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        data.setUrls(urls);
+        const QPoint centre = target->rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+    }
+
+private slots:
+    void addListsTheChosenFilesWithTheirTags()
+    {
+        WizardFixture fixture;
+        const QString first =
+            fixture.makeMp3(QStringLiteral("one.mp3"), {"Abba", "Arrival", "Money", "3", "Pop", "1976"});
+        const QString second = fixture.makeMp3(QStringLiteral("two.mp3"),
+                                               {"Кино", "Группа крови", "Война", "", "", ""});
+        QVERIFY(fixture.addFiles({first, second}));
+
+        QCOMPARE(fixture.dialogs.filesDialogOpened, 1);
+        const QAbstractItemModel *model = fixture.window->filesPage->lvFiles->model();
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->columnCount(), 7);
+        const QStringList headers{"Filename", "Artist", "Album", "Title", "Track", "Genre", "Year"};
+        for (int column = 0; column < 7; ++column)
+            QCOMPARE(model->headerData(column, Qt::Horizontal).toString(), headers[column]);
+        const QStringList firstRow{"one.mp3", "Abba", "Arrival", "Money", "3", "Pop", "1976"};
+        for (int column = 0; column < 7; ++column)
+            QCOMPARE(model->index(0, column).data().toString(), firstRow[column]);
+        QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("Кино"));
+
+        // With files listed, Next goes on.
+        fixture.click(NavigationBar::Next);
+        QCOMPARE(fixture.window->CurrentStep(), 2);
+    }
+
+    void cancelledDialogsAddNothing()
+    {
+        WizardFixture fixture;
+        fixture.window->filesPage->cmdAdd->click();
+        fixture.window->filesPage->cmdAddFolder->click();
+        QVERIFY(fixture.waitForAdding());
+        QCOMPARE(fixture.dialogs.filesDialogOpened, 1);
+        QCOMPARE(fixture.dialogs.folderDialogOpened, 1);
+        QVERIFY(fixture.window->fileTable().isEmpty());
+        QVERIFY(fixture.window->cmdNav[NavigationBar::Next]->isEnabled());
+    }
+
+    void aPathListedInAnotherLetterCaseIsNotAddedAgain()
+    {
+        WizardFixture fixture;
+        const QString lower = fixture.makeMp3(QStringLiteral("song.mp3"));
+        const QString upper = fixture.makeMp3(QStringLiteral("SONG.MP3"));
+        QVERIFY(fixture.addFiles({lower}));
+        QVERIFY(fixture.addFiles({upper, lower}));
+        QCOMPARE(listedNames(*fixture.window), QStringList{"song.mp3"});
+    }
+
+    void addFolderTakesTheWholeTreeAndShowsItIsWorking()
+    {
+        WizardFixture fixture;
+        fixture.makeMp3(QStringLiteral("tree/b.mp3"));
+        fixture.makeMp3(QStringLiteral("tree/a/inner.mp3"));
+        fixture.makeMp3(QStringLiteral("tree/a/deeper/deepest.mp3"));
+        fixture.makeMp3(QStringLiteral("tree/.hidden/secret.mp3"));
+        fixture.makeMp3(QStringLiteral("tree/notes.txt"));
+        fixture.dialogs.folderToChoose = fixture.dir.filePath(QStringLiteral("tree"));
+
+        FilesPage &page = *fixture.window->filesPage;
+        page.cmdAddFolder->click();
+        if (fixture.window->fileAdder().isBusy()) {
+            QVERIFY(page.busyBar->isVisible());
+            QVERIFY(!fixture.window->cmdNav[NavigationBar::Next]->isEnabled());
+        }
+        QVERIFY(fixture.waitForAdding());
+
+        QCOMPARE(listedNames(*fixture.window),
+                 (QStringList{"b.mp3", "inner.mp3", "deepest.mp3"}));
+        QVERIFY(!page.busyBar->isVisible());
+        QVERIFY(!page.busyText->isVisible());
+        QVERIFY(fixture.window->cmdNav[NavigationBar::Next]->isEnabled());
+    }
+
+    void dropsTakeOnlyMp3Files_data()
+    {
+        QTest::addColumn<bool>("onTheList");
+        QTest::newRow("on the list") << true;
+        QTest::newRow("on the window") << false;
+    }
+
+    void dropsTakeOnlyMp3Files()
+    {
+        QFETCH(bool, onTheList);
+        WizardFixture fixture;
+        const QStringList dropped{
+            fixture.makeMp3(QStringLiteral("lower.mp3")),
+            fixture.makeMp3(QStringLiteral("UPPER.MP3")),
+            fixture.makeMp3(QStringLiteral("mixed.Mp3")),
+            fixture.makeMp3(QStringLiteral("audio.wav")),
+            fixture.makeMp3(QStringLiteral("folder/inside.mp3")).section(QLatin1Char('/'), 0, -2),
+        };
+        QWidget *target = onTheList ? fixture.window->filesPage->lvFiles->viewport()
+                                    : static_cast<QWidget *>(fixture.window.get());
+        drop(target, dropped);
+        QVERIFY(fixture.waitForAdding());
+
+        QCOMPARE(listedNames(*fixture.window),
+                 (QStringList{"lower.mp3", "UPPER.MP3", "mixed.Mp3"}));
+    }
+
+    void dropsOnLaterPagesAreTakenWithoutTouchingTheButtons()
+    {
+        WizardFixture fixture;
+        fixture.goTo(6);
+        drop(fixture.window.get(), {fixture.makeMp3(QStringLiteral("late.mp3"))});
+        QVERIFY(fixture.waitForAdding());
+        QCOMPARE(fixture.window->fileTable().count(), 2);
+        QVERIFY(!fixture.window->cmdNav[NavigationBar::Next]->isEnabled());
+    }
+
+    void removeTakesTheSelectedRows_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QStringList>("remaining");
+        QTest::newRow("none") << QList<int>{} << QStringList{"0.mp3", "1.mp3", "2.mp3", "3.mp3"};
+        QTest::newRow("one") << QList<int>{0} << QStringList{"1.mp3", "2.mp3", "3.mp3"};
+        QTest::newRow("apart") << QList<int>{1, 3} << QStringList{"0.mp3", "2.mp3"};
+        QTest::newRow("together") << QList<int>{1, 2} << QStringList{"0.mp3", "3.mp3"};
+        QTest::newRow("all") << QList<int>{0, 1, 2, 3} << QStringList{};
+    }
+
+    void removeTakesTheSelectedRows()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(QStringList, remaining);
+        WizardFixture fixture;
+        QStringList paths;
+        for (int index = 0; index < 4; ++index)
+            paths.append(fixture.makeMp3(QStringLiteral("%1.mp3").arg(index)));
+        QVERIFY(fixture.addFiles(paths));
+
+        FileListView *list = fixture.window->filesPage->lvFiles;
+        for (int row : selected)
+            list->selectionModel()->select(list->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        fixture.window->filesPage->cmdRemove->click();
+
+        QCOMPARE(listedNames(*fixture.window), remaining);
+        QCOMPARE(fixture.window->fileTable().count(), remaining.size());
+    }
+};
+
+QTEST_MAIN(FilesPageTest)
+#include "test_files_page.moc"
