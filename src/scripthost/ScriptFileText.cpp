@@ -27,7 +27,8 @@ void checkFilePath(const QString &path)
     if (path.isEmpty())
         vbs::raiseError(vbs::ErrorCode::PathFileAccessError);
     const QFileInfo info(path);
-    if (info.isDir())
+    // Folders, and devices or pipes that could block or never end.
+    if (info.exists() && !info.isFile())
         vbs::raiseError(vbs::ErrorCode::PathFileAccessError);
     if (!QFileInfo(info.absolutePath()).isDir())
         vbs::raiseError(vbs::ErrorCode::PathNotFound);

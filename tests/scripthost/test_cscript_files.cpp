@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray contentOf(const QString &path)
@@ -52,6 +54,7 @@ private slots:
     void failures();
     void readOnlyFileIsNotReplaced();
     void backslashSeparatesFolders();
+    void writingThroughLinkKeepsLink();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -127,6 +130,8 @@ void TestCScriptFiles::failures_data()
     QTest::newRow("missing folder") << "no/such/folder/a.txt" << 76;
     QTest::newRow("folder name") << "sub" << 75;
     QTest::newRow("empty name") << "" << 75;
+    QTest::newRow("device") << "/dev/null" << 75;
+    QTest::newRow("pipe") << "fifo" << 75;
 }
 
 void TestCScriptFiles::failures()
@@ -134,11 +139,13 @@ void TestCScriptFiles::failures()
     QFETCH(QString, name);
     QFETCH(int, error);
     QVERIFY(QDir(m_dir->path()).mkdir("sub"));
-    const QString target = name.isEmpty() ? QString() : path(name);
+    QCOMPARE(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+    const QString target = name.isEmpty() || name.startsWith('/') ? name : path(name);
     QCOMPARE(errorOf([&] { ScriptFileText::read(target); }), error);
     QCOMPARE(errorOf([&] { ScriptFileText::write(target, "x"); }), error);
     QVERIFY(!QFile::exists(path("no")));
     QVERIFY(QFileInfo(path("sub")).isDir());
+    QVERIFY(!QFileInfo("/dev/null").isFile()); // still the device, not replaced by a file
 }
 
 void TestCScriptFiles::readOnlyFileIsNotReplaced()
@@ -159,6 +166,16 @@ void TestCScriptFiles::backslashSeparatesFolders()
     ScriptFileText::write(m_dir->path() + "\\cache\\x.txt", "kept");
     QCOMPARE(contentOf(path("cache/x.txt")), QByteArray("kept"));
     QCOMPARE(ScriptFileText::read(m_dir->path() + "\\cache\\x.txt"), QStringLiteral("kept"));
+}
+
+// A linked file is written where the link points; the link stays a link.
+void TestCScriptFiles::writingThroughLinkKeepsLink()
+{
+    writeBytes(path("target.txt"), "old");
+    QVERIFY(QFile::link(path("target.txt"), path("link.txt")));
+    ScriptFileText::write(path("link.txt"), "new");
+    QVERIFY(QFileInfo(path("link.txt")).isSymLink());
+    QCOMPARE(contentOf(path("target.txt")), QByteArray("new"));
 }
 
 QTEST_GUILESS_MAIN(TestCScriptFiles)
