@@ -94,7 +94,7 @@ Variant Dictionary::dispatch(int member, Access access, Args args, const Variant
         return Variant::fromLong(m_textCompare ? 1 : 0);
     default:
         requireArgs(args, 1);
-        return Variant::fromLong(qint32(qHash(hashKey(args[0])) & 0x7FFFFFFF));
+        return Variant::fromLong(qint32(KeyHash()(hashKey(args[0])) & 0x7FFFFFFF));
     }
 }
 
@@ -124,17 +124,17 @@ Dictionary::Key Dictionary::hashKey(const Variant &key) const
 
 std::optional<size_t> Dictionary::find(const Variant &key) const
 {
-    const auto it = m_index.constFind(hashKey(key));
-    if (it == m_index.constEnd())
+    const auto it = m_index.find(hashKey(key));
+    if (it == m_index.end())
         return std::nullopt;
-    return it.value();
+    return it->second;
 }
 
 size_t Dictionary::insert(const Variant &key, const Variant &item)
 {
-    const Key hash = hashKey(key);
+    Key hash = hashKey(key);
     m_entries.push_back(Entry{key, item});
-    m_index.insert(hash, m_entries.size() - 1);
+    m_index.emplace(std::move(hash), m_entries.size() - 1);
     return m_entries.size() - 1;
 }
 
@@ -168,7 +168,7 @@ void Dictionary::remove(const Variant &key)
     const auto at = find(key);
     if (!at)
         raiseError(ErrorCode::ElementNotFound);
-    m_index.remove(hashKey(key));
+    m_index.erase(hashKey(key));
     m_entries[*at].reset();
     if (m_entries.size() > 32 && size_t(m_index.size()) < m_entries.size() / 2)
         compact();
@@ -181,7 +181,7 @@ void Dictionary::compact()
     m_index.clear();
     for (auto &entry : m_entries) {
         if (entry) {
-            m_index.insert(hashKey(entry->key), kept.size());
+            m_index.emplace(hashKey(entry->key), kept.size());
             kept.push_back(std::move(entry));
         }
     }
@@ -201,9 +201,9 @@ void Dictionary::rename(const Variant &oldKey, const Variant &newKey)
         raiseError(ErrorCode::ElementNotFound);
     if (find(newKey))
         raiseError(ErrorCode::DuplicateKey);
-    m_index.remove(hashKey(oldKey));
+    m_index.erase(hashKey(oldKey));
     m_entries[*at]->key = newKey;
-    m_index.insert(hashKey(newKey), *at);
+    m_index.emplace(hashKey(newKey), *at);
 }
 
 std::vector<Variant> Dictionary::keys() const

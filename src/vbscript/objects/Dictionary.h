@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <unordered_map>
+
 #include <optional>
 #include <vector>
 
@@ -52,9 +54,11 @@ private:
         {
             return a.kind == b.kind && a.number == b.number && a.text == b.text;
         }
-        friend size_t qHash(const Key &k, size_t seed = 0)
+    };
+    struct KeyHash {
+        size_t operator()(const Key &k) const
         {
-            return qHashMulti(seed, k.kind, k.text, k.number);
+            return k.kind == 2 ? qHash(k.text, size_t(k.kind)) : qHash(k.number, size_t(k.kind));
         }
     };
 
@@ -65,7 +69,7 @@ private:
     void compact();
 
     std::vector<std::optional<Entry>> m_entries; // insertion order; removed ones are empty
-    QHash<Key, size_t> m_index;                  // key -> position in m_entries
+    std::unordered_map<Key, size_t, KeyHash> m_index; // key -> position in m_entries
     bool m_textCompare = false;
 };
 

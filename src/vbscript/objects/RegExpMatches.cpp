@@ -78,12 +78,18 @@ public:
         if (which < 0)
             raiseError(ErrorCode::NoSuchMember);
         requireRead(access);
+        if (which == 3) {
+            // m.SubMatches(1): the arguments go to the collection's Item.
+            const ObjectRef groups = subMatches();
+            if (args.empty())
+                return Variant(groups);
+            return groups->invoke(QString(), Access::Get, args);
+        }
         requireArgs(args, 0);
         switch (which) {
         case 0: return Variant(m_match.captured(0));
         case 1: return Variant::fromLong(qint32(m_match.capturedStart(0)));
-        case 2: return Variant::fromLong(qint32(m_match.capturedLength(0)));
-        default: return Variant(subMatches());
+        default: return Variant::fromLong(qint32(m_match.capturedLength(0)));
         }
     }
 
