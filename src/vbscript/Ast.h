@@ -23,6 +23,7 @@ struct Expr {
     Kind kind;
     int line = 0;
     int column = 0;
+    int depth = 1; // height of the tree below, bounded by the parser
 };
 using ExprPtr = std::unique_ptr<Expr>;
 

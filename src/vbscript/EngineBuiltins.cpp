@@ -1,7 +1,6 @@
 #include "vbscript/Interpreter.h"
 
 #include "vbscript/Coerce.h"
-#include "vbscript/Limits.h"
 #include "vbscript/Parser.h"
 
 namespace vbs {
@@ -111,14 +110,7 @@ Variant Interpreter::callEngineBuiltin(int id, ArgPack &pack, Frame &f)
 
 Variant Interpreter::builtinExecute(const QString &code, Frame &f, bool global)
 {
-    if (++m_callDepth > kMaxCallDepth) {
-        --m_callDepth;
-        raiseError(ErrorCode::OutOfStackSpace);
-    }
-    struct Depth {
-        int &d;
-        ~Depth() { --d; }
-    } depth{m_callDepth};
+    CallDepthGuard depth(*this);
     if (global || f.globalScope)
         loadProgram(std::shared_ptr<Program>(parseProgram(code, NameScope::Global)), nullptr);
     else
@@ -128,14 +120,7 @@ Variant Interpreter::builtinExecute(const QString &code, Frame &f, bool global)
 
 Variant Interpreter::builtinEval(const QString &expression, Frame &f)
 {
-    if (++m_callDepth > kMaxCallDepth) {
-        --m_callDepth;
-        raiseError(ErrorCode::OutOfStackSpace);
-    }
-    struct Depth {
-        int &d;
-        ~Depth() { --d; }
-    } depth{m_callDepth};
+    CallDepthGuard depth(*this);
     const ExprPtr e = parseExpression(expression);
     return eval(*e, f);
 }

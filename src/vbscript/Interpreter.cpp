@@ -23,6 +23,16 @@ EntryGuard::EntryGuard(Interpreter &i) : m_i(i)
     }
 }
 
+CallDepthGuard::CallDepthGuard(Interpreter &i) : m_i(i)
+{
+    char marker = 0;
+    const qint64 used = m_i.m_stackBase ? qint64(m_i.m_stackBase - &marker) : 0;
+    if (++m_i.m_callDepth > kMaxCallDepth || used > kStackBudgetBytes || used < -kStackBudgetBytes) {
+        --m_i.m_callDepth;
+        raiseError(ErrorCode::OutOfStackSpace);
+    }
+}
+
 EntryGuard::~EntryGuard()
 {
     --m_i.m_entryDepth;

@@ -238,6 +238,18 @@ private:
     ObjectRef m_errObjectRef;
 };
 
+// Counts nested calls (procedures, Execute, Eval): too deep, or too much of
+// the C++ stack used, raises 28 "Out of stack space".
+class CallDepthGuard
+{
+public:
+    explicit CallDepthGuard(Interpreter &i);
+    ~CallDepthGuard() { --m_i.m_callDepth; }
+
+private:
+    Interpreter &m_i;
+};
+
 // Marks the outermost entry into the interpreter (stack base, stop flag).
 class EntryGuard
 {

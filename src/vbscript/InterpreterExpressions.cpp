@@ -65,20 +65,6 @@ void normalizeHostError(ScriptError &e)
     }
 }
 
-struct CallDepthGuard {
-    CallDepthGuard(int &depth, const char *stackBase) : m_depth(depth)
-    {
-        char marker = 0;
-        const qint64 used = stackBase ? qint64(stackBase - &marker) : 0;
-        if (++m_depth > kMaxCallDepth || used > kStackBudgetBytes || used < -kStackBudgetBytes) {
-            --m_depth;
-            raiseError(ErrorCode::OutOfStackSpace);
-        }
-    }
-    ~CallDepthGuard() { --m_depth; }
-    int &m_depth;
-};
-
 } // namespace
 
 // ---- expressions -------------------------------------------------------------------
@@ -611,7 +597,7 @@ Variant Interpreter::callProcedure(const Procedure &proc, ScriptObject *me, ArgP
 {
     if (pack.size() != int(proc.params.size()))
         raiseError(ErrorCode::WrongArgumentCount);
-    CallDepthGuard depth(m_callDepth, m_stackBase);
+    CallDepthGuard depth(*this);
     tick();
     const ObjectRef keepAlive = me ? me->weak_from_this().lock() : ObjectRef();
     const int slotCount = proc.slotCount;

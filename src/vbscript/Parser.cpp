@@ -10,6 +10,8 @@ namespace vbs {
 namespace {
 
 constexpr int kMaxNesting = 400;
+// Expression trees are evaluated and freed recursively: keep them shallow.
+constexpr int kMaxExpressionDepth = 1500;
 
 // Words that are names unless they appear where the grammar expects them.
 bool isContextualKeyword(Keyword k)
@@ -979,9 +981,17 @@ private:
 
     // ---- expressions -------------------------------------------------------
 
+    void setDepth(Expr &e, const Token &at, int childDepth)
+    {
+        e.depth = childDepth + 1;
+        if (e.depth > kMaxExpressionDepth)
+            failAt(at, ErrorCode::CompileOutOfMemory);
+    }
+
     ExprPtr binary(const Token &at, BinaryOp op, ExprPtr l, ExprPtr r)
     {
         auto e = makeNode<BinaryExpr>(at);
+        setDepth(*e, at, std::max(l->depth, r->depth));
         e->op = op;
         e->left = std::move(l);
         e->right = std::move(r);
@@ -1046,6 +1056,7 @@ private:
             auto e = makeNode<UnaryExpr>(next());
             e->op = UnaryOp::Not;
             e->operand = parseNot();
+            setDepth(*e, peek(), e->operand->depth);
             return e;
         }
         return parseComparison();
@@ -1154,6 +1165,7 @@ private:
             auto e = makeNode<UnaryExpr>(t);
             e->op = t.kind == TokenKind::Minus ? UnaryOp::Negate : UnaryOp::Plus;
             e->operand = std::move(operand);
+            setDepth(*e, t, e->operand->depth);
             return e;
         }
         if (isKeyword(Keyword::Not)) // "-Not x", "x * Not y"
@@ -1175,6 +1187,7 @@ private:
             next();
             auto paren = makeNode<ParenExpr>(t);
             paren->inner = parseExpr();
+            setDepth(*paren, t, paren->inner->depth);
             expect(TokenKind::RParen, ErrorCode::ExpectedRParen);
             return paren;
         }
@@ -1242,6 +1255,7 @@ private:
             if (t.kind == TokenKind::Dot && !t.spaceBefore) {
                 next();
                 auto member = makeNode<MemberExpr>(t);
+                setDepth(*member, t, e->depth);
                 member->object = std::move(e);
                 member->name = expectName(true);
                 member->lower = member->name.toLower();
@@ -1257,6 +1271,10 @@ private:
                 auto call = makeNode<CallExpr>(t);
                 call->target = std::move(e);
                 call->args = parseArgumentList(true);
+                int childDepth = call->target->depth;
+                for (const ExprPtr &a : call->args)
+                    childDepth = std::max(childDepth, a->depth);
+                setDepth(*call, t, childDepth);
                 expect(TokenKind::RParen, ErrorCode::ExpectedRParen);
                 e = std::move(call);
             } else {

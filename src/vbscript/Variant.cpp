@@ -74,6 +74,29 @@ VariantArray::VariantArray(std::vector<ArrayBound> bounds) : m_bounds(std::move(
     m_elements.resize(size_t(elementCount(m_bounds)));
 }
 
+// Arrays nested in arrays (a = Array(a) in a loop) would be freed by deep
+// recursion; unshared inner arrays are taken out and freed one by one.
+static void takeInnerArrays(std::vector<Variant> &elements, std::vector<ArrayRef> &pending)
+{
+    for (Variant &v : elements) {
+        if (v.isArray() && v.arrayRef().use_count() == 1) {
+            pending.push_back(v.arrayRef());
+            v = Variant();
+        }
+    }
+}
+
+VariantArray::~VariantArray()
+{
+    std::vector<ArrayRef> pending;
+    takeInnerArrays(m_elements, pending);
+    while (!pending.empty()) {
+        ArrayRef inner = std::move(pending.back());
+        pending.pop_back();
+        takeInnerArrays(inner->m_elements, pending);
+    }
+}
+
 qint64 VariantArray::offsetOf(std::span<const qint32> indices) const
 {
     if (indices.size() != m_bounds.size())

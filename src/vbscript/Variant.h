@@ -213,6 +213,9 @@ public:
     VariantArray() = default;
     explicit VariantArray(std::vector<Variant> elements); // one dimension, 0..n-1
     explicit VariantArray(std::vector<ArrayBound> bounds);
+    VariantArray(const VariantArray &) = default;
+    VariantArray &operator=(const VariantArray &) = default;
+    ~VariantArray();
 
     int dimensions() const { return int(m_bounds.size()); }
     const std::vector<ArrayBound> &bounds() const { return m_bounds; }

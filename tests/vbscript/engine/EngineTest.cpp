@@ -31,6 +31,7 @@ private slots:
     void limits_data();
     void limits();
     void createObjectOnlyRegistered();
+    void deepStructuresAreFreed();
 };
 
 void EngineTest::compileErrors_data()
@@ -258,6 +259,8 @@ void EngineTest::limits_data()
     QTest::newRow("string doubling") << "s = \"x\"\nDo\ns = s & s\nLoop" << 7;
     QTest::newRow("huge array") << "ReDim a(100000000)" << 7;
     QTest::newRow("huge 2d array") << "ReDim a(100000, 100000)" << 7;
+    QTest::newRow("long operator chain") << "x = 1" + QString("+1").repeated(5000) << 1001;
+    QTest::newRow("long call chain") << "x = a" + QString("(1)").repeated(5000) << 1001;
 }
 
 void EngineTest::limits()
@@ -286,6 +289,17 @@ void EngineTest::createObjectOnlyRegistered()
     QVERIFY(engine.addCode("Set t = CreateObject(\"my.thing\")"));
     QVERIFY(engine.evaluate("t.Answer", &v));
     QCOMPARE(vbs::toString(v), QStringLiteral("42"));
+}
+
+void EngineTest::deepStructuresAreFreed()
+{
+    // Freeing these recursively would overflow the C++ stack.
+    Engine engine;
+    QVERIFY(engine.addCode("For i = 1 To 300000 : a = Array(a) : Next : a = Empty"));
+    const bool ok = engine.addCode("Class N\nPublic Inner\nEnd Class\n"
+                                   "Set h = Nothing\nFor i = 1 To 300000\nSet node = New N\nSet node.Inner = h\nSet h = node\nNext\n"
+                                   "Set node = Nothing : Set h = Nothing");
+    QVERIFY2(ok, qPrintable(QString("%1 %2 line %3").arg(engine.lastError().number).arg(engine.lastError().description).arg(engine.lastError().line)));
 }
 
 QTEST_GUILESS_MAIN(EngineTest)
