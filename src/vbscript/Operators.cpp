@@ -272,6 +272,8 @@ Variant divide(const Variant &a0, const Variant &b0)
 
 Variant intDivide(const Variant &a0, const Variant &b0)
 {
+    if (bothSmallIntegers(a0, b0) && intValue(b0) != 0)
+        return makeInteger(intKind(a0, b0), intValue(a0) / intValue(b0));
     Variant ha, hb;
     const Variant &a = plain(a0, ha);
     const Variant &b = plain(b0, hb);
@@ -286,6 +288,8 @@ Variant intDivide(const Variant &a0, const Variant &b0)
 
 Variant modulo(const Variant &a0, const Variant &b0)
 {
+    if (bothSmallIntegers(a0, b0) && intValue(b0) != 0)
+        return makeInteger(intKind(a0, b0), intValue(a0) % intValue(b0));
     Variant ha, hb;
     const Variant &a = plain(a0, ha);
     const Variant &b = plain(b0, hb);
