@@ -671,7 +671,7 @@ bool Interpreter::appendInPlace(const AssignStmt &s, Frame &f)
     Variant *var = variableFor(name, f, false);
     if (!var || !var->isString())
         return false;
-    std::vector<const Expr *> pieces;
+    QVarLengthArray<const Expr *, 8> pieces;
     const Expr *e = s.value.get();
     while (e->kind == Expr::Kind::Binary && static_cast<const BinaryExpr *>(e)->op == BinaryOp::Concat) {
         pieces.push_back(static_cast<const BinaryExpr *>(e)->right.get());

@@ -373,6 +373,16 @@ Variant Interpreter::evalCall(const CallExpr &e, Frame &f, Access access)
         if (self)
             return callProcedure(*f.proc, f.me, pack);
     }
+    if (e.target->kind == Expr::Kind::Name) {
+        // Calls of script procedures by a cached global name go straight in.
+        const auto &n = static_cast<const NameExpr &>(*e.target);
+        if (n.binding.kind == NameBinding::Kind::Global && n.binding.cached
+            && n.binding.cached->kind == GlobalEntry::Kind::Procedure) {
+            Variant result = callProcedure(*n.binding.cached->procedure, nullptr, pack);
+            writeBackElements(pack);
+            return result;
+        }
+    }
     Variant result = invokeTarget(*e.target, f, access, pack, Variant());
     writeBackElements(pack);
     return result;
@@ -388,6 +398,10 @@ void Interpreter::evalArgs(const std::vector<ExprPtr> &args, Frame &f, ArgPack &
         pack.refs[i] = &pack.values[i];
         if (a.kind == Expr::Kind::Name) {
             const auto &name = static_cast<const NameExpr &>(a);
+            if (name.binding.kind == NameBinding::Kind::Local) {
+                pack.refs[i] = f.varSlots[name.binding.slot];
+                continue;
+            }
             const Resolved r = resolveName(name, f, true);
             if (r.kind == Resolved::Kind::Variable)
                 pack.refs[i] = r.variable;
