@@ -9,6 +9,9 @@
 #include "scripthost/HttpWait.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTest>
 
 Q_DECLARE_METATYPE(HttpError)
@@ -170,6 +173,34 @@ private slots:
         QVERIFY(!response.errorText.isEmpty());
         QVERIFY(response.body.size() <= settings.maxResponseBytes);
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void refusesACertificateItCannotVerify()
+    {
+        auto read = [](const char *name) {
+            QFile file(QStringLiteral(VODOVEV_TEST_DATA "/web/") + name);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate(read("selfsigned-cert.pem")));
+        tls.setPrivateKey(QSslKey(read("selfsigned-key.pem"), QSsl::Rsa));
+        QSslServer tlsServer;
+        tlsServer.setSslConfiguration(tls);
+        QVERIFY(tlsServer.listen(QHostAddress::LocalHost, 0));
+        connect(&tlsServer, &QSslServer::pendingConnectionAvailable, &tlsServer, [&] {
+            while (QTcpSocket *socket = tlsServer.nextPendingConnection())
+                connect(socket, &QIODevice::readyRead, socket, [socket] {
+                    socket->write(WebTestServer::answer(200, "text/plain", "secret page"));
+                });
+        });
+
+        HttpClient client;
+        HttpRequest request;
+        request.url = QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(tlsServer.serverPort()));
+        const HttpResponse response = fetch(client, request);
+        QCOMPARE(response.error, HttpError::Network);
+        QVERIFY(response.body.isEmpty());
+        QVERIFY2(response.errorText.contains("certificate", Qt::CaseInsensitive), qPrintable(response.errorText));
     }
 
     void notAWebAddressFails_data()
