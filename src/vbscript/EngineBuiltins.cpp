@@ -2,6 +2,7 @@
 
 #include "vbscript/Coerce.h"
 #include "vbscript/Parser.h"
+#include "vbscript/ScriptObject.h"
 
 namespace vbs {
 
@@ -29,8 +30,8 @@ constexpr EngineBuiltinInfo kEngineBuiltins[] = {
 class ProcedureRef : public HostObject
 {
 public:
-    ProcedureRef(Interpreter &interpreter, const Procedure &proc, std::shared_ptr<const Program> program)
-        : m_interpreter(interpreter), m_proc(proc), m_program(std::move(program))
+    ProcedureRef(std::shared_ptr<InterpreterLink> link, const Procedure &proc, std::shared_ptr<const Program> program)
+        : m_link(std::move(link)), m_proc(proc), m_program(std::move(program))
     {
     }
     QString typeName() const override { return QStringLiteral("Object"); }
@@ -39,11 +40,13 @@ public:
     {
         if (!name.isEmpty() || access == Access::Let || access == Access::Set)
             raiseError(ErrorCode::NoSuchMember);
-        return m_interpreter.callProcedureWithValues(m_proc, nullptr, args);
+        if (!m_link->interpreter)
+            raiseError(ErrorCode::ObjectNotSet); // the engine is gone
+        return m_link->interpreter->callProcedureWithValues(m_proc, nullptr, args);
     }
 
 private:
-    Interpreter &m_interpreter;
+    std::shared_ptr<InterpreterLink> m_link;
     const Procedure &m_proc;
     std::shared_ptr<const Program> m_program;
 };
@@ -130,7 +133,7 @@ Variant Interpreter::builtinGetRef(const QString &name)
     GlobalEntry *e = lookupGlobal(name.toLower());
     if (!e || e->kind != GlobalEntry::Kind::Procedure)
         raiseError(ErrorCode::InvalidCall);
-    return Variant(ObjectRef(std::make_shared<ProcedureRef>(*this, *e->procedure, e->program)));
+    return Variant(ObjectRef(std::make_shared<ProcedureRef>(m_link, *e->procedure, e->program)));
 }
 
 } // namespace vbs
