@@ -40,3 +40,10 @@ Else
     MsgBox "else"
 End If
 ' expect: elseif
+Sub Pair(a, b)
+    MsgBox a & "," & b
+End Sub
+Pair (n - 4) * 2, 3
+' expect: 160,3
+Call Pair((n), 1)
+' expect: 84,1
