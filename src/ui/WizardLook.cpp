@@ -1,35 +1,59 @@
 #include "ui/WizardLook.h"
 
 #include <QFontDatabase>
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
 namespace WizardLook {
 
+namespace {
+
+bool tahomaInstalled()
+{
+    static const bool installed =
+        QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive);
+    return installed;
+}
+
+} // namespace
+
 QString faceName()
 {
-    static const QString face = [] {
-        const QString preferred = QStringLiteral("Tahoma");
-        if (QFontDatabase::families().contains(preferred, Qt::CaseInsensitive))
-            return preferred;
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    }();
-    return face;
+    if (tahomaInstalled())
+        return QStringLiteral("Tahoma");
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
 QFont font(double pointSize, bool bold, bool italic)
 {
     QFont result(faceName());
+    // The layout is drawn for Tahoma, a narrow face; the desktop's sans face
+    // stands in semi-condensed, so that texts keep to the places drawn for them.
+    if (!tahomaInstalled())
+        result.setStretch(QFont::SemiCondensed);
     result.setPointSizeF(pointSize);
     result.setBold(bold);
     result.setItalic(italic);
     return result;
 }
 
+void shrinkToFit(QLabel *label)
+{
+    QFont smaller = label->font();
+    while (label->heightForWidth(label->width()) > label->height()
+           && smaller.pointSizeF() > 7.0) {
+        smaller.setPointSizeF(smaller.pointSizeF() - 0.25);
+        label->setFont(smaller);
+    }
+}
+
 void setBackground(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
+    // Buttons and check boxes fill their background with the button colour.
+    palette.setColor(widget->backgroundRole(), colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
@@ -37,9 +61,9 @@ void setBackground(QWidget *widget, const QColor &colour)
 void setTextColour(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();
+    // Only the caption's colour: a check box draws its tick in the text colour.
     palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    palette.setColor(QPalette::ButtonText, colour);
+    palette.setColor(widget->foregroundRole(), colour);
     widget->setPalette(palette);
 }
 

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 // Colours, faces and symbols of the wizard window.
@@ -22,6 +23,10 @@ inline const QString tickedBox = QStringLiteral("\u2611");
 // Tahoma when it is installed, else the desktop's sans face.
 QString faceName();
 QFont font(double pointSize, bool bold = false, bool italic = false);
+
+// Makes a word-wrapped label's font smaller, in small steps and not below
+// 7 points, until its text fits the label's height.
+void shrinkToFit(QLabel *label);
 
 void setBackground(QWidget *widget, const QColor &colour);
 void setTextColour(QWidget *widget, const QColor &colour);

@@ -1,11 +1,11 @@
 #include "ui/pages/TemplatesPage.h"
 
+#include "ui/CaptionedFrame.h"
 #include "ui/Controls.h"
 #include "ui/Twips.h"
 #include "ui/WizardLook.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -48,7 +48,7 @@ TemplatesPage::TemplatesPage(QWidget *parent)
 
 void TemplatesPage::buildVariableList()
 {
-    auto *box = new QGroupBox(QStringLiteral("Use these variables above"), this);
+    auto *box = new CaptionedFrame(QStringLiteral("Use these variables above"), this);
     fra[1] = box;
     box->setGeometry(twipsRect(2760, 3960, 4095, 1335));
     WizardLook::setBackground(box, Qt::white);

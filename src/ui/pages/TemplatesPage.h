@@ -4,8 +4,8 @@
 
 #include <array>
 
+class CaptionedFrame;
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 
@@ -23,7 +23,7 @@ public:
     QLineEdit *txtFilename = nullptr;
     QCheckBox *chkAlbumArt = nullptr;
     QLineEdit *txtAlbumArt = nullptr;
-    std::array<QGroupBox *, 3> fra{};     // [1]: the list of variables
+    std::array<CaptionedFrame *, 3> fra{};     // [1]: the list of variables
 
 private:
     void buildVariableList();

@@ -35,4 +35,5 @@ WizardPage::WizardPage(int widthTwips, const Texts &texts, QWidget *parent)
     description->setGeometry(twipsRect(texts.descriptionTwips.x(), texts.descriptionTwips.y(),
                                        texts.descriptionTwips.width(),
                                        texts.descriptionTwips.height()));
+    WizardLook::shrinkToFit(description);
 }
