@@ -82,6 +82,8 @@ Variant join(BuiltinState &, Args a)
             out += delimiter;
         out += toConcatString(element);
         first = false;
+        if (out.size() > qsizetype(256) * 1024 * 1024)
+            raiseError(ErrorCode::OutOfMemory);
     }
     return Variant(std::move(out));
 }

@@ -26,6 +26,15 @@ Variant lenB(BuiltinState &, Args a)
     return Variant(int(text(a[0]).size() * 2));
 }
 
+// Strings longer than this raise "Out of memory" instead of exhausting it.
+constexpr qint64 kMaxBuiltString = qint64(256) * 1024 * 1024;
+
+void checkLength(qint64 length)
+{
+    if (length > kMaxBuiltString)
+        raiseError(ErrorCode::OutOfMemory);
+}
+
 qint32 countArg(const Variant &v)
 {
     const qint32 n = longArg(v);
@@ -132,6 +141,16 @@ Variant replace(BuiltinState &, Args a)
     const QStringView rest = QStringView(s).mid(start - 1);
     if (find.isEmpty() || count == 0)
         return Variant(rest.toString());
+    // When the result could outgrow memory, count the matches first and
+    // refuse before building anything.
+    const qint64 bound = qint64(rest.size()) + qint64(rest.size() / find.size()) * with.size();
+    if (bound > kMaxBuiltString) {
+        qint64 matches = 0;
+        for (qsizetype at = rest.indexOf(find, 0, cs); at >= 0 && (count < 0 || matches < count);
+             at = rest.indexOf(find, at + find.size(), cs))
+            ++matches;
+        checkLength(qint64(rest.size()) + matches * (qint64(with.size()) - find.size()));
+    }
     QString out;
     qsizetype from = 0;
     while (count != 0) {
@@ -140,6 +159,7 @@ Variant replace(BuiltinState &, Args a)
             break;
         if (out.isEmpty())
             out.reserve(rest.size());
+        checkLength(qint64(out.size()) + (at - from) + with.size());
         out.append(rest.mid(from, at - from)).append(with);
         from = at + find.size();
         if (count > 0)
@@ -214,15 +234,6 @@ Variant trim(BuiltinState &, Args a)
 {
     RETURN_NULL_IF_NULL(a[0]);
     return Variant(trimSpaces(text(a[0]), true, true));
-}
-
-// Strings longer than this raise "Out of memory" instead of exhausting it.
-constexpr qint64 kMaxBuiltString = qint64(256) * 1024 * 1024;
-
-void checkLength(qint64 length)
-{
-    if (length > kMaxBuiltString)
-        raiseError(ErrorCode::OutOfMemory);
 }
 
 Variant space(BuiltinState &, Args a)

@@ -14,3 +14,9 @@ For i = 0 To UBound(calls)
 Next
 MsgBox Trim(results)
 ' expect: 5 5 5 5 5 5 13 6 6 94 94 5 5 94 94 13 9 5 5 5 5 13 6 13 94 6 6 5 94 13
+' A result too large for memory is refused, not attempted.
+Err.Clear
+big = Space(20000)
+huge = Replace(big, " ", big)
+MsgBox Err.Number & " " & Err.Description & " " & IsEmpty(huge)
+' expect: 7 Out of memory True
