@@ -121,7 +121,22 @@ Variant formatDateTime(BuiltinState &, Args a)
     }
 }
 
+// Formatting always follows en-US (1033); SetLocale is accepted and reports
+// the locale in force, which stays en-US.
+constexpr qint32 kEnUs = 1033;
+
+Variant getLocale(BuiltinState &, Args) { return Variant::fromLong(kEnUs); }
+
+Variant setLocale(BuiltinState &, Args a)
+{
+    if (given(a, 0) && a[0].isNull())
+        raiseError(ErrorCode::InvalidUseOfNull);
+    return Variant::fromLong(kEnUs);
+}
+
 const NamedBuiltin kFormats[] = {
+    {"getlocale", {0, 0, getLocale}},
+    {"setlocale", {0, 1, setLocale}},
     {"formatnumber", {1, 5, formatNumber}},
     {"formatcurrency", {1, 5, formatCurrency}},
     {"formatpercent", {1, 5, formatPercent}},

@@ -288,6 +288,17 @@ Variant asc(BuiltinState &, Args a)
     return Variant::fromInteger(Windows1252::toByte(s[0]));
 }
 
+// The first byte of the text's UTF-16 form.
+Variant ascB(BuiltinState &, Args a)
+{
+    if (a[0].isNull())
+        raiseError(ErrorCode::InvalidUseOfNull);
+    const QString s = text(a[0]);
+    if (s.isEmpty())
+        invalidArgument();
+    return Variant::fromByte(quint8(s[0].unicode() & 0xFF));
+}
+
 Variant ascW(BuiltinState &, Args a)
 {
     if (a[0].isNull())
@@ -405,7 +416,7 @@ const NamedBuiltin kStrings[] = {
     {"trim", {1, 1, trim}},         {"space", {1, 1, space}},
     {"string", {2, 2, string}},     {"strreverse", {1, 1, strReverse}},
     {"strcomp", {2, 3, strComp}},   {"asc", {1, 1, asc}},
-    {"ascw", {1, 1, ascW}},         {"chr", {1, 1, chr}},
+    {"ascw", {1, 1, ascW}},         {"ascb", {1, 1, ascB}},         {"chr", {1, 1, chr}},
     {"chrw", {1, 1, chrW}},         {"hex", {1, 1, hex}},
     {"oct", {1, 1, oct}},           {"escape", {1, 1, escape}},
     {"unescape", {1, 1, unescape}},

@@ -121,6 +121,7 @@ private slots:
         QTest::newRow("Asc empty") << "Asc" << List{""} << "error 5";
         QTest::newRow("AscW") << "AscW" << List{QString(QChar(0x0416))} << "1046:2";
         QTest::newRow("AscW high") << "AscW" << List{QString(QChar(0xFFFF))} << "-1:2";
+        QTest::newRow("AscB low byte") << "AscB" << List{QString(QChar(0x0141))} << "65:17";
         QTest::newRow("Chr") << "Chr" << List{65} << "A:8";
         QTest::newRow("Chr 0x93 quote") << "Chr" << List{147} << QString(QChar(0x201C)) + ":8";
         QTest::newRow("Chr 256") << "Chr" << List{256} << "error 5";
@@ -245,6 +246,10 @@ private slots:
         QTest::newRow("MonthName 13") << "MonthName" << List{13} << "error 5";
         QTest::newRow("WeekdayName") << "WeekdayName" << List{1} << "Sunday:8";
         QTest::newRow("WeekdayName from Monday") << "WeekdayName" << List{1, missing(), 2} << "Monday:8";
+
+        // Locale: always en-US
+        QTest::newRow("GetLocale") << "GetLocale" << List{} << "1033:3";
+        QTest::newRow("SetLocale keeps en-US") << "SetLocale" << List{1031} << "1033:3";
 
         // Formatting
         QTest::newRow("FormatNumber") << "FormatNumber" << List{1234.5} << "1,234.50:8";
