@@ -32,6 +32,12 @@ public:
     CScript &cscript() const;
     HttpClient &client() const;
     void setStatusSink(StatusSink *sink);
+    // What a script's MsgBox and InputBox show.
+    void setMsgBoxHandler(vbs::Engine::MsgBoxHandler handler) { m_engine.setMsgBoxHandler(std::move(handler)); }
+    void setInputBoxHandler(vbs::Engine::InputBoxHandler handler)
+    {
+        m_engine.setInputBoxHandler(std::move(handler));
+    }
 
     // Language, reset, then CScript, Web and Net with global members.
     void InitScriptEngine();

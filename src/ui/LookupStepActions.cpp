@@ -3,19 +3,34 @@
 #include "filetable/AlbumArtFiles.h"
 #include "lookup/LookupEngine.h"
 #include "lookup/ScriptFolders.h"
+#include "platform/MessageBoxes.h"
 #include "ui/LookupPageController.h"
 #include "ui/NavigationBar.h"
 #include "ui/ScriptsPageController.h"
 #include "ui/StatusBoxSink.h"
 #include "ui/WizardWindow.h"
 
+#include <QInputDialog>
 #include <QListWidget>
+
+namespace {
+
+// VBScript's button styles and answers.
+constexpr int kButtonStyleMask = 7;
+constexpr int kYesNoCancel = 3;
+constexpr int kYesNo = 4;
+constexpr int kAnswerOk = 1;
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerNo = 7;
+
+} // namespace
 
 LookupStepActions::LookupStepActions(WizardWindow &window, QStringList scriptFolders)
     : m_engine(std::make_unique<LookupEngine>())
     , m_status(std::make_unique<StatusBoxSink>(window.picNav->txtStatus))
 {
     m_engine->setStatusSink(m_status.get());
+    connectScriptBoxes(window);
     m_engine->InitScriptEngine();
     if (scriptFolders.isEmpty())
         scriptFolders = ScriptFolders::all();
@@ -33,6 +48,24 @@ LookupStepActions::LookupStepActions(WizardWindow &window, QStringList scriptFol
         },
         [scripts](int row) { return scripts->scriptSource(row); }});
     m_picturesFollowFiles = AlbumArtFiles::followRemovals(window.fileTable(), window.tempFolderPath());
+}
+
+// A script's MsgBox shows as one of the window's boxes: a question when it
+// asks Yes or No, otherwise an information box; InputBox as a text prompt.
+void LookupStepActions::connectScriptBoxes(WizardWindow &window)
+{
+    MessageBoxes &boxes = window.messageBoxes();
+    m_engine->setMsgBoxHandler([&boxes](const QString &prompt, int buttons, const QString &title) {
+        const int style = buttons & kButtonStyleMask;
+        if (style == kYesNo || style == kYesNoCancel)
+            return boxes.question(prompt, title) == MessageBoxes::Answer::Yes ? kAnswerYes : kAnswerNo;
+        boxes.information(prompt, title);
+        return kAnswerOk;
+    });
+    QWidget *owner = &window;
+    m_engine->setInputBoxHandler([owner](const QString &prompt, const QString &title, const QString &text) {
+        return QInputDialog::getText(owner, MessageBoxes::titleOrDefault(title), prompt, QLineEdit::Normal, text);
+    });
 }
 
 LookupStepActions::~LookupStepActions()

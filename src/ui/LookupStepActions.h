@@ -33,6 +33,8 @@ public:
     LookupEngine &engine() { return *m_engine; }
 
 private:
+    void connectScriptBoxes(WizardWindow &window);
+
     std::unique_ptr<LookupEngine> m_engine;
     std::unique_ptr<StatusBoxSink> m_status;
     std::unique_ptr<ScriptsPageController> m_scripts;

@@ -35,6 +35,7 @@ private slots:
     void errorReportOfTheLastLookup();
     void buttonsDisabledDuringAndRestoredAfter();
     void escStopsTheRun();
+    void closingTheWindowStopsTheRun();
 
 private:
     static void setUp(LookupWindowFixture &f, const QStringList &artists);
@@ -197,6 +198,28 @@ void AutomaticModeTest::escStopsTheRun()
     // The page still looks files up.
     f.pickFile(2);
     QCOMPARE(f.box(1), QString("Found c"));
+}
+
+// Cancel is disabled during the run, but the window manager can still close
+// the window: the run and its script stop, no summary is shown, the window
+// closes.
+void AutomaticModeTest::closingTheWindowStopsTheRun()
+{
+    LookupWindowFixture f;
+    setUp(f, {"a", "b", "c"});
+    f.writeScript("A", "Function GetTagInfo(p, a, b, t)\n"
+                       "  If a = \"b\" Then\n    Do\n    Loop\n  End If\n"
+                       "  GetTagInfo = Array(True, \"Found \" & a)\nEnd Function\n");
+    f.goTo(2);
+    f.goTo(3);
+    f.boxes.shown.clear();
+
+    QTimer::singleShot(300, f.window.get(), [&] { f.window->close(); });
+    f.boxes.answerWith({MessageBoxes::Answer::Yes});
+    runAutomatic(f);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window->isVisible(), 5000);
+    QCOMPARE(f.boxes.texts().size(), 1); // the question only
+    QCOMPARE(f.window->fileTable().row(2).newTag.artist, QString());
 }
 
 QTEST_MAIN(AutomaticModeTest)

@@ -39,6 +39,7 @@ private slots:
     void closingStopsARunningScript_data();
     void closingStopsARunningScript();
     void playPicture();
+    void scriptMessageBoxes();
 };
 
 void LookupPageTest::catalogueListAndReorder()
@@ -402,6 +403,21 @@ void LookupPageTest::playPicture()
     f.pickFile(1);
     QTest::mouseClick(f.page().imgPlay[0], Qt::LeftButton);
     QCOMPARE(f.desktop.played, QStringList{f.dir.filePath("b.mp3")});
+}
+
+void LookupPageTest::scriptMessageBoxes()
+{
+    LookupWindowFixture f;
+    f.addFile("a.mp3");
+    f.writeScript("Asks", "Function GetTagInfo(p, a, b, t)\n"
+                          "  MsgBox \"Hello\", 64, \"Asks\"\n"
+                          "  GetTagInfo = Array(MsgBox(\"Sure?\", vbYesNo) = vbYes, \"Yes said\")\n"
+                          "End Function\n");
+    f.boxes.answerWith({MessageBoxes::Answer::Yes});
+    f.page().chkAutoRefine->setChecked(false);
+    f.goTo(3);
+    QCOMPARE(f.boxes.texts(), (QStringList{"Asks: Hello", "Vodovev: Sure?"}));
+    QCOMPARE(f.box(1), QString("Yes said"));
 }
 
 QTEST_MAIN(LookupPageTest)
