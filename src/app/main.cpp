@@ -2,8 +2,10 @@
 #include "app/TempFolder.h"
 #include "platform/SystemDesktopServices.h"
 #include "ui/HelpWindow.h"
+#include "ui/LookupStepActions.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/QtMessageBoxes.h"
+#include "ui/ReviewStepActions.h"
 #include "ui/WizardWindow.h"
 
 #include <QApplication>
@@ -23,6 +25,9 @@ int main(int argc, char *argv[])
     const TempFolder tempFolder = TempFolder::create();
 
     WizardWindow window({messageBoxes, fileDialogs, desktop, help, settings, tempFolder});
+    LookupStepActions lookupSteps(window);
+    ReviewStepActions stepActions(window, &lookupSteps);
+    window.setStepActions(&stepActions);
     messageBoxes.setOwner(&window);
     fileDialogs.setOwner(&window);
     window.show();

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "apply/ApplyRunView.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class DesktopServices;
+class FinishPage;
+class MessageBoxes;
+class QProgressDialog;
+class QWidget;
+class WorkTracker;
+
+// The behaviour of page 6: shows the apply run on the page (bar, activity
+// text, red error text, the folder link) and opens the linked folder.
+class FinishPageController : public QObject, public ApplyRunView
+{
+    Q_OBJECT
+public:
+    FinishPageController(FinishPage &page, QWidget *window, MessageBoxes &messageBoxes,
+                         DesktopServices &desktop, WorkTracker &work, QObject *parent = nullptr);
+    ~FinishPageController() override;
+
+    // A relative link is taken from this folder (where the moved files were).
+    void setLinkBaseFolder(const QString &folder) { m_linkBaseFolder = folder; }
+
+    // How long a failed row's error text stays; two seconds.
+    static constexpr int ErrorPauseMs = 2000;
+
+    void InitProgress(int min, int max) override;
+    void StepProgress() override;
+    void ShowAction(const QString &text) override;
+    void ShowRowError(const QString &text) override;
+    bool isStopRequested() const override;
+    bool ShowMoveProgress(int done, int total, const QString &file) override;
+    void ReportFailedMoves(const QList<MoveReport> &failures) override;
+    void ShowLink(const QString &linkText) override;
+
+    // Closes the batch's progress dialog if it is still open.
+    void endMoveProgress();
+
+private:
+    void pauseForError();
+    void openLink();
+
+    FinishPage &m_page;
+    QWidget *m_window;
+    MessageBoxes &m_messageBoxes;
+    DesktopServices &m_desktop;
+    WorkTracker &m_work;
+    QString m_linkBaseFolder;
+    std::unique_ptr<QProgressDialog> m_moveProgress;
+};

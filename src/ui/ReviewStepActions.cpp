@@ -1,0 +1,74 @@
+#include "ui/ReviewStepActions.h"
+
+#include "filetable/FileTable.h"
+#include "filetable/PathFunctions.h"
+#include "platform/WorkTracker.h"
+#include "ui/ConfirmPageController.h"
+#include "ui/FinishPageController.h"
+#include "ui/NavigationBar.h"
+#include "ui/WizardWindow.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+StepActions noEarlierPages;
+
+} // namespace
+
+ReviewStepActions::ReviewStepActions(WizardWindow &window, StepActions *earlierPages)
+    : m_window(window)
+    , m_earlierPages(earlierPages ? earlierPages : &noEarlierPages)
+    , m_confirm(std::make_unique<ConfirmPageController>(
+          *window.confirmPage, window.fileTable(), window.tempFolderPath(), window.desktop(),
+          window.picNav->txtStatus))
+    , m_finish(std::make_unique<FinishPageController>(*window.finishPage, &window,
+                                                      window.messageBoxes(), window.desktop(),
+                                                      window.work()))
+{
+}
+
+ReviewStepActions::~ReviewStepActions() = default;
+
+void ReviewStepActions::LoadScripts()
+{
+    m_earlierPages->LoadScripts();
+}
+
+int ReviewStepActions::scriptCount() const
+{
+    return m_earlierPages->scriptCount();
+}
+
+void ReviewStepActions::FillLookupPage()
+{
+    m_earlierPages->FillLookupPage();
+}
+
+void ReviewStepActions::FillConfirmList()
+{
+    m_confirm->FillConfirmList();
+}
+
+// Holds the window's work guard, so that closing the window stops the run
+// between two files and closes once it has returned.
+void ReviewStepActions::ApplyChanges()
+{
+    WorkTracker::Guard working(m_window.work());
+    const auto closeDialog = qScopeGuard([this] { m_finish->endMoveProgress(); });
+
+    const QList<ApplyRun::Item> items = m_confirm->applyItems();
+    m_finish->setLinkBaseFolder(firstTickedFolder(items));
+    ApplyRun run(m_window.fileTable(), m_window.tempFolderPath(), m_window.optionsShown(), *m_finish);
+    m_lastRun = run.ApplyChanges(items);
+}
+
+QString ReviewStepActions::firstTickedFolder(const QList<ApplyRun::Item> &items) const
+{
+    const FileTable &table = m_window.fileTable();
+    for (const ApplyRun::Item &item : items) {
+        if (item.ticked && item.tableRow >= 0 && item.tableRow <= table.lastFile())
+            return FolderOf(table.row(item.tableRow).path);
+    }
+    return {};
+}

@@ -1,0 +1,188 @@
+#include "filetable/AlbumArtFiles.h"
+#include "filetable/TagFile.h"
+#include "naming/PartialFile.h"
+
+#include "ApplyKillFiles.h"
+#include "ApplyTestFiles.h"
+#include "naming/MoveTestFiles.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QThread>
+
+// Kills a program in the middle of the apply run, many times at random
+// moments, and checks every file afterwards: at its old or its new place,
+// with its old or its new tag, its audio whole and readable by TagLib.
+// The destination is on another file system where the machine has one, so
+// that the moves are copies.
+class TestApplyKill : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void killedRunLosesNothing();
+
+private:
+    struct Round
+    {
+        QString source;
+        QString destination;
+        QString temp;
+        QStringList files;
+        QList<TagFields> oldTags;
+    };
+    struct Tally
+    {
+        int moved = 0;
+        int newTags = 0;
+        int twice = 0;      // whole at both places: killed between copy and delete
+        int leftovers = 0;  // hidden partial files
+    };
+
+    Round prepare(int round);
+    qint64 runHelper(const Round &round, qint64 killAfterUs);
+    void check(const Round &round, Tally &tally);
+    static void checkFolderHoldsOnly(const QString &folder, const QStringList &allowed, Tally &tally);
+
+    static constexpr int FileCount = 16;
+    static constexpr int FrameCount = 200;
+    std::unique_ptr<QTemporaryDir> m_sourceDir;
+    std::unique_ptr<QTemporaryDir> m_destinationDir;
+};
+
+void TestApplyKill::initTestCase()
+{
+    m_sourceDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_sourceDir->isValid());
+    m_destinationDir = MoveTestFiles::folderOnOtherFileSystem(m_sourceDir->path());
+    if (!m_destinationDir) {
+        qInfo("/dev/shm is not a second file system here: moving on one file system");
+        m_destinationDir = std::make_unique<QTemporaryDir>();
+    }
+    QVERIFY(m_destinationDir->isValid());
+}
+
+TestApplyKill::Round TestApplyKill::prepare(int number)
+{
+    Round round;
+    round.source = m_sourceDir->filePath(QStringLiteral("round %1").arg(number));
+    round.temp = round.source + QStringLiteral("/temp/");
+    round.destination = m_destinationDir->filePath(QStringLiteral("round %1").arg(number));
+    QDir().mkpath(round.temp);
+    for (int i = 0; i < FileCount; ++i) {
+        const QString path = QStringLiteral("%1/in/song %2.mp3").arg(round.source).arg(i);
+        const TagFields old = ApplyTestFiles::tags("Old", "Old", QStringLiteral("Old %1").arg(i));
+        QDir().mkpath(QFileInfo(path).path());
+        if (!Mp3Fixture::writeTagged(path, old, Mp3Fixture::V1AndV2, 4, FrameCount))
+            qFatal("could not write %s", qPrintable(path));
+        round.files.append(path);
+        round.oldTags.append(*TagFile::read(path));
+        if (i % 2 == 0)
+            ApplyTestFiles::addAlbumArt(round.temp, i);
+    }
+    return round;
+}
+
+qint64 TestApplyKill::runHelper(const Round &round, qint64 killAfterUs)
+{
+    QProcess helper;
+    helper.start(APPLY_RUN_HELPER, QStringList{round.destination, round.temp} + round.files);
+    if (!helper.waitForStarted() || !helper.waitForReadyRead(20000))
+        return -1;
+    QElapsedTimer ready;
+    ready.start();
+    if (killAfterUs >= 0) {
+        QThread::usleep(killAfterUs);
+        helper.kill();
+    }
+    helper.waitForFinished(50000);
+    if (killAfterUs < 0 && (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0))
+        return -1;
+    return ready.nsecsElapsed() / 1000;
+}
+
+void TestApplyKill::check(const Round &round, Tally &tally)
+{
+    const QByteArray audio = Mp3Fixture::audioFrames(FrameCount);
+    QStringList destinationEntries;
+    for (int i = 0; i < FileCount; ++i) {
+        const QString oldPlace = round.files.at(i);
+        const QString newPlace = round.destination + u'/' + ApplyKillFiles::newPlace(i);
+        const QString name = QFileInfo(oldPlace).fileName();
+        const QStringList places = [&] {
+            QStringList found;
+            for (const QString &place : {oldPlace, newPlace}) {
+                if (QFile::exists(place))
+                    found.append(place);
+            }
+            return found;
+        }();
+        QVERIFY2(!places.isEmpty(), qPrintable(name + " is lost"));
+        for (const QString &place : places) {
+            QVERIFY2(ApplyTestFiles::contentOf(place).contains(audio), qPrintable(place + ": audio damaged"));
+            const std::optional<TagFields> tag = TagFile::read(place);
+            QVERIFY2(tag, qPrintable(place + ": not readable"));
+            const bool isNew = *tag == ApplyKillFiles::newTag(i);
+            QVERIFY2(isNew || *tag == round.oldTags.at(i), qPrintable(place + ": tag is neither old nor new"));
+            tally.newTags += isNew;
+        }
+        tally.moved += places.contains(newPlace);
+        tally.twice += places.size() == 2;
+
+        const QString folder = QFileInfo(ApplyKillFiles::newPlace(i)).path();
+        destinationEntries << folder.section(u'/', 0, 0) << folder << ApplyKillFiles::newPlace(i);
+        if (i % 2 == 0)
+            destinationEntries << folder + QStringLiteral("/Folder.jpg");
+    }
+    checkFolderHoldsOnly(round.destination, destinationEntries, tally);
+    QStringList sourceEntries;
+    for (const QString &file : round.files)
+        sourceEntries << QFileInfo(file).fileName();
+    checkFolderHoldsOnly(round.source + QStringLiteral("/in"), sourceEntries, tally);
+}
+
+// Anything else than the expected entries must be a hidden file that a
+// killed copy or tag write left behind.
+void TestApplyKill::checkFolderHoldsOnly(const QString &folder, const QStringList &allowed, Tally &tally)
+{
+    if (!QFileInfo::exists(folder))
+        return;
+    for (const QString &entry : MoveTestFiles::entriesUnder(folder)) {
+        if (allowed.contains(entry))
+            continue;
+        QVERIFY2(QFileInfo(entry).fileName().startsWith(u'.'), qPrintable("unexpected " + folder + "/" + entry));
+        ++tally.leftovers;
+    }
+}
+
+void TestApplyKill::killedRunLosesNothing()
+{
+    // A whole run first: it must succeed, and it tells how long the run takes.
+    const Round calibration = prepare(0);
+    const qint64 fullRunUs = runHelper(calibration, -1);
+    QVERIFY2(fullRunUs > 0, "the apply run did not succeed");
+    Tally whole;
+    check(calibration, whole);
+    QCOMPARE(whole.moved, FileCount);
+    QCOMPARE(whole.newTags, FileCount);
+    QCOMPARE(whole.leftovers, 0);
+
+    constexpr int Rounds = 25;
+    Tally killed;
+    for (int number = 1; number <= Rounds; ++number) {
+        const Round round = prepare(number);
+        runHelper(round, QRandomGenerator::global()->bounded(fullRunUs + 1));
+        check(round, killed);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    qInfo("%d runs killed (a whole run takes %lld us): of %d files %d had moved, %d had the new tag, "
+          "%d were whole at both places, %d hidden leftovers",
+          Rounds, fullRunUs, Rounds * FileCount, killed.moved, killed.newTags, killed.twice,
+          killed.leftovers);
+}
+
+QTEST_GUILESS_MAIN(TestApplyKill)
+#include "test_apply_kill.moc"

@@ -1,0 +1,423 @@
+#include "apply/ApplyRun.h"
+#include "filetable/PathFunctions.h"
+#include "naming/NameFitting.h"
+
+#include "ApplyTestFiles.h"
+#include "RecordingApplyView.h"
+#include "naming/MoveTestFiles.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ApplyTestFiles;
+
+// The apply run on real files: what each option does, failing rows, name
+// collisions, second runs, stopping, and moves to another file system.
+class TestApplyRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void placesFilesByOptions_data();
+    void placesFilesByOptions();
+    void failingRowIsReportedAndRunGoesOn_data();
+    void failingRowIsReportedAndRunGoesOn();
+    void uncheckedRowsTouchNothing();
+    void emptyListStillFinishes();
+    void sameNameNeverReplacesAFile();
+    void albumArtReplacesOnlyItsOwnPicture();
+    void secondRunRepeatsNothing();
+    void stopEndsRunBetweenFiles();
+    void cancelledBatchLeavesFilesWhole();
+    void letterCaseAloneIsRenamed();
+    void vanishedFileIsReportedOnce();
+    void overlongNameIsShortened();
+    void movesAcrossFileSystems();
+    void readOnlyDestinationKeepsFile();
+
+private:
+    WizardOptions options() const;
+    ApplyRun::Result run(const QList<ApplyRun::Item> &items, const WizardOptions &options);
+    static QList<ApplyRun::Item> allTicked(const FileTable &table);
+    QString at(const QString &relative) const { return m_dir->filePath(relative); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_temp;
+    FileTable m_table;
+    RecordingApplyView m_view;
+};
+
+void TestApplyRun::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_temp = at("temp/");
+    QDir().mkpath(m_temp);
+    m_table.clear();
+    m_view = RecordingApplyView();
+}
+
+WizardOptions TestApplyRun::options() const
+{
+    WizardOptions options;
+    options.writeId3v1 = true;
+    options.writeId3v2 = true;
+    options.pathTemplate = at("music/%artist%/%album%/");
+    return options;
+}
+
+ApplyRun::Result TestApplyRun::run(const QList<ApplyRun::Item> &items, const WizardOptions &options)
+{
+    return ApplyRun(m_table, m_temp, options, m_view).ApplyChanges(items);
+}
+
+QList<ApplyRun::Item> TestApplyRun::allTicked(const FileTable &table)
+{
+    QList<ApplyRun::Item> items;
+    for (int k = 0; k <= table.lastFile(); ++k)
+        items.append({true, k});
+    return items;
+}
+
+void TestApplyRun::placesFilesByOptions_data()
+{
+    QTest::addColumn<bool>("newPath");
+    QTest::addColumn<bool>("newFile");
+    QTest::addColumn<bool>("albumArt");
+    QTest::addColumn<QString>("song");
+    QTest::addColumn<QString>("picture");
+
+    QTest::newRow("path and name") << true << true << true << "music/Art/Alb/03 Ti.mp3" << "music/Art/Alb/Folder.jpg";
+    QTest::newRow("path only") << true << false << true << "music/Art/Alb/song.mp3" << "music/Art/Alb/Folder.jpg";
+    QTest::newRow("name only") << false << true << true << "in/03 Ti.mp3" << "in/Folder.jpg";
+    QTest::newRow("neither: tag in place") << false << false << true << "in/song.mp3" << "in/Folder.jpg";
+    QTest::newRow("no album art") << true << true << false << "music/Art/Alb/03 Ti.mp3" << "";
+}
+
+void TestApplyRun::placesFilesByOptions()
+{
+    QFETCH(bool, newPath);
+    QFETCH(bool, newFile);
+    QFETCH(bool, albumArt);
+    QFETCH(QString, song);
+    QFETCH(QString, picture);
+
+    const TagFields newTag = tags("Art", "Alb", "Ti", "3");
+    const int row = addSong(m_table, at("in/song.mp3"), newTag);
+    const QByteArray art = addAlbumArt(m_temp, row);
+    WizardOptions chosen = options();
+    chosen.newPath = newPath;
+    chosen.newFile = newFile;
+    chosen.albumArt = albumArt;
+
+    const ApplyRun::Result result = run(allTicked(m_table), chosen);
+
+    QCOMPARE(result.rowsFailed, 0);
+    QVERIFY(m_view.errors.isEmpty());
+    QCOMPARE(TagFile::read(at(song)), std::optional<TagFields>(newTag));
+    QCOMPARE(m_table.row(row).path, at(song));
+    QCOMPARE(QFile::exists(at("in/song.mp3")), song == "in/song.mp3");
+    if (picture.isEmpty()) {
+        QVERIFY(QFile::exists(AlbumArtFiles::pathFor(m_temp, row)));
+        QVERIFY(!m_view.actions.join('|').contains("Made album art in "));
+    } else {
+        QCOMPARE(contentOf(at(picture)), art);
+        QVERIFY(m_view.actions.contains("Made album art in " + FolderOf(at(picture))));
+    }
+    QVERIFY(m_view.actions.contains(QStringLiteral("Writing ID3 tag for \"%1\"").arg(FileNameOf(song))));
+    QCOMPARE(m_view.actions.mid(m_view.actions.size() - 2), (QStringList{"Moving files...", ""}));
+    QCOMPARE(m_view.links, newPath ? QStringList{at("music/")} : QStringList{});
+    QCOMPARE(m_view.progressRanges, (QList<QPair<int, int>>{{0, 1}, {0, 1}}));
+    QVERIFY(!m_view.progressShown);
+}
+
+void TestApplyRun::failingRowIsReportedAndRunGoesOn_data()
+{
+    QTest::addColumn<QString>("pathTemplate");
+    QTest::addColumn<QString>("fileTemplate");
+    QTest::addColumn<QString>("artTemplate");
+    QTest::addColumn<QString>("track");
+    QTest::addColumn<QString>("nameShown");
+    QTest::addColumn<QString>("placedAt");
+    QTest::addColumn<bool>("tagWritten");
+    QTest::addColumn<QString>("picture");
+
+    const QString music = "music/%artist%/%album%/";
+    QTest::newRow("track not a number: moved, old tag")
+        << music << "%track% %title%.mp3" << "Folder.jpg" << "x" << "x Ti.mp3"
+        << "music/Art/Alb/x Ti.mp3" << false << "music/Art/Alb/Folder.jpg";
+    QTest::newRow("empty folder template: not moved, no art")
+        << "" << "%track% %title%.mp3" << "Folder.jpg" << "3" << "03 Ti.mp3" << "in/song.mp3" << true << "";
+    QTest::newRow("empty name: current name shown, not moved")
+        << music << "" << "Folder.jpg" << "3" << "song.mp3" << "in/song.mp3" << true
+        << "music/Art/Alb/Folder.jpg";
+    QTest::newRow("forbidden characters only")
+        << music << "???" << "Folder.jpg" << "3" << "song.mp3" << "in/song.mp3" << true
+        << "music/Art/Alb/Folder.jpg";
+    QTest::newRow("empty album-art name: file still moved")
+        << music << "%track% %title%.mp3" << "" << "3" << "03 Ti.mp3" << "music/Art/Alb/03 Ti.mp3" << true << "";
+}
+
+void TestApplyRun::failingRowIsReportedAndRunGoesOn()
+{
+    QFETCH(QString, pathTemplate);
+    QFETCH(QString, fileTemplate);
+    QFETCH(QString, artTemplate);
+    QFETCH(QString, track);
+    QFETCH(QString, nameShown);
+    QFETCH(QString, placedAt);
+    QFETCH(bool, tagWritten);
+    QFETCH(QString, picture);
+
+    const TagFields newTag = tags("Art", "Alb", "Ti", track);
+    const int failing = addSong(m_table, at("in/song.mp3"), newTag);
+    addAlbumArt(m_temp, failing);
+    WizardOptions chosen = options();
+    if (!pathTemplate.isEmpty())
+        pathTemplate = at(pathTemplate);
+    chosen.pathTemplate = pathTemplate;
+    chosen.fileTemplate = fileTemplate;
+    chosen.albumFile = artTemplate;
+
+    const ApplyRun::Result result = run(allTicked(m_table), chosen);
+
+    QCOMPARE(m_view.errors,
+             QStringList{"Error performing selected operations on the following file:\n" + nameShown
+                         + "\nContinuing..."});
+    QCOMPARE(result.rowsFailed, 1);
+    QCOMPARE(m_table.row(failing).path, at(placedAt));
+    QVERIFY(QFile::exists(at(placedAt)));
+    const std::optional<TagFields> written = TagFile::read(at(placedAt));
+    QVERIFY(written);
+    QCOMPARE(written->title, tagWritten ? QStringLiteral("Ti") : QStringLiteral("song"));
+    if (picture.isEmpty())
+        QVERIFY(QFile::exists(AlbumArtFiles::pathFor(m_temp, failing)));
+    else
+        QVERIFY(QFile::exists(at(picture)));
+}
+
+void TestApplyRun::uncheckedRowsTouchNothing()
+{
+    const int first = addSong(m_table, at("in/a.mp3"), tags("A", "B", "C"));
+    addSong(m_table, at("in/b.mp3"), tags("D", "E", "F"));
+    addAlbumArt(m_temp, first);
+    const QByteArray before = contentOf(at("in/a.mp3"));
+
+    const ApplyRun::Result result = run({{false, 0}, {false, 1}}, options());
+
+    QCOMPARE(result.rowsHandled, 0);
+    QCOMPARE(contentOf(at("in/a.mp3")), before);
+    QVERIFY(QFile::exists(at("in/b.mp3")));
+    QVERIFY(QFile::exists(AlbumArtFiles::pathFor(m_temp, first)));
+    QVERIFY(!QFile::exists(at("music")));
+    QCOMPARE(m_view.steps, 2);
+    QCOMPARE(m_view.progressRanges, (QList<QPair<int, int>>{{0, 2}, {0, 1}}));
+    QVERIFY(m_view.errors.isEmpty());
+    QVERIFY(m_view.moveProgress.isEmpty());
+    QCOMPARE(m_view.links, QStringList{at("music/")});
+}
+
+void TestApplyRun::emptyListStillFinishes()
+{
+    const ApplyRun::Result result = run({}, options());
+    QCOMPARE(result.rowsHandled, 0);
+    QCOMPARE(m_view.actions, (QStringList{"Moving files...", ""}));
+    QCOMPARE(m_view.progressRanges, (QList<QPair<int, int>>{{0, 0}, {0, 1}}));
+    QCOMPARE(m_view.links, QStringList{at("music/")});
+}
+
+// Incomplete tags give two files one name; neither they nor a file that was
+// there before may be lost.
+void TestApplyRun::sameNameNeverReplacesAFile()
+{
+    const TagFields same = tags("Art", "Alb", "Ti", "3");
+    addSong(m_table, at("in/one.mp3"), same);
+    addSong(m_table, at("in/two.mp3"), same);
+    QDir().mkpath(at("music/Art/Alb"));
+    QFile existing(at("music/Art/Alb/03 Ti.mp3"));
+    QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write("the user's own file") > 0);
+    existing.close();
+
+    const ApplyRun::Result result = run(allTicked(m_table), options());
+
+    QCOMPARE(result.filesMoved, 2);
+    QCOMPARE(contentOf(at("music/Art/Alb/03 Ti.mp3")), QByteArray("the user's own file"));
+    QCOMPARE(m_table.row(0).path, at("music/Art/Alb/03 Ti (2).mp3"));
+    QCOMPARE(m_table.row(1).path, at("music/Art/Alb/03 Ti (3).mp3"));
+    QCOMPARE(TagFile::read(m_table.row(0).path), std::optional<TagFields>(same));
+    QCOMPARE(TagFile::read(m_table.row(1).path), std::optional<TagFields>(same));
+}
+
+void TestApplyRun::albumArtReplacesOnlyItsOwnPicture()
+{
+    const int first = addSong(m_table, at("in/one.mp3"), tags("Art", "Alb", "One", "1"));
+    const int second = addSong(m_table, at("in/two.mp3"), tags("Art", "Alb", "Two", "2"));
+    const int other = addSong(m_table, at("in/three.mp3"), tags("Art", "Mine", "Three", "3"));
+    addAlbumArt(m_temp, first, 0xff0000ff);
+    const QByteArray secondArt = addAlbumArt(m_temp, second, 0xff00ff00);
+    addAlbumArt(m_temp, other);
+    QDir().mkpath(at("music/Art/Mine"));
+    QFile mine(at("music/Art/Mine/Folder.jpg"));
+    QVERIFY(mine.open(QIODevice::WriteOnly) && mine.write("the user's picture") > 0);
+    mine.close();
+
+    run(allTicked(m_table), options());
+
+    // Pictures of one album share one name: the later one wins.
+    QCOMPARE(contentOf(at("music/Art/Alb/Folder.jpg")), secondArt);
+    // A picture the user had stays; that row is reported, its song still moves.
+    QCOMPARE(contentOf(at("music/Art/Mine/Folder.jpg")), QByteArray("the user's picture"));
+    QCOMPARE(m_view.errors.size(), 1);
+    QVERIFY(m_view.errors.first().contains("03 Three.mp3"));
+    QVERIFY(QFile::exists(at("music/Art/Mine/03 Three.mp3")));
+}
+
+void TestApplyRun::secondRunRepeatsNothing()
+{
+    const int row = addSong(m_table, at("in/song.mp3"), tags("Art", "Alb", "Ti", "3"));
+    addAlbumArt(m_temp, row);
+    run(allTicked(m_table), options());
+    const QString placed = at("music/Art/Alb/03 Ti.mp3");
+    QCOMPARE(m_table.row(row).path, placed);
+
+    m_view = RecordingApplyView();
+    const ApplyRun::Result again = run(allTicked(m_table), options());
+
+    QCOMPARE(again.filesMoved, 0);
+    QVERIFY(again.failedMoves.isEmpty());
+    QVERIFY(m_view.errors.isEmpty());
+    QVERIFY(m_view.moveProgress.isEmpty());
+    QCOMPARE(m_table.row(row).path, placed);
+    QCOMPARE(MoveTestFiles::entriesUnder(at("music")),
+             (QStringList{"Art", "Art/Alb", "Art/Alb/03 Ti.mp3", "Art/Alb/Folder.jpg"}));
+    QVERIFY(!QFile::exists(at("in/song.mp3")));
+}
+
+void TestApplyRun::stopEndsRunBetweenFiles()
+{
+    QList<QByteArray> before;
+    for (int i = 0; i < 4; ++i) {
+        addSong(m_table, at(QStringLiteral("in/%1.mp3").arg(i)), tags("Art", "Alb", QStringLiteral("T%1").arg(i)));
+        before.append(contentOf(at(QStringLiteral("in/%1.mp3").arg(i))));
+    }
+    m_view.stopAfterSteps = 2; // the window closes while row 1 is shown
+
+    const ApplyRun::Result result = run(allTicked(m_table), options());
+
+    QVERIFY(result.stopped);
+    QCOMPARE(result.rowsHandled, 1);
+    // The file handled before the stop is finished: tag and place.
+    QCOMPARE(TagFile::read(at("music/Art/Alb/01 T0.mp3"))->title, QStringLiteral("T0"));
+    for (int i = 1; i < 4; ++i)
+        QCOMPARE(contentOf(at(QStringLiteral("in/%1.mp3").arg(i))), before.at(i));
+    QVERIFY(m_view.failureMessages.isEmpty());
+    QVERIFY(m_view.links.isEmpty());
+    QVERIFY(!m_view.progressShown);
+}
+
+void TestApplyRun::cancelledBatchLeavesFilesWhole()
+{
+    for (int i = 0; i < 3; ++i)
+        addSong(m_table, at(QStringLiteral("in/%1.mp3").arg(i)), tags("Art", "Alb", QStringLiteral("T%1").arg(i)));
+    m_view.cancelMovesAt = 1;
+
+    const ApplyRun::Result result = run(allTicked(m_table), options());
+
+    QCOMPARE(result.filesMoved, 1);
+    QCOMPARE(result.failedMoves.size(), 2);
+    QCOMPARE(m_view.failureMessages.size(), 1);
+    QCOMPARE(m_table.row(1).path, at("in/1.mp3"));
+    // Not moved, but the new tag is in.
+    QCOMPARE(TagFile::read(at("in/2.mp3"))->title, QStringLiteral("T2"));
+}
+
+void TestApplyRun::letterCaseAloneIsRenamed()
+{
+    addSong(m_table, at("in/ti.mp3"), tags("Art", "Alb", "Ti"));
+    WizardOptions chosen = options();
+    chosen.newPath = false;
+    chosen.fileTemplate = "%title%.mp3";
+
+    run(allTicked(m_table), chosen);
+
+    QCOMPARE(MoveTestFiles::entriesUnder(at("in")), QStringList{"Ti.mp3"});
+    QCOMPARE(m_table.row(0).path, at("in/Ti.mp3"));
+}
+
+void TestApplyRun::vanishedFileIsReportedOnce()
+{
+    addSong(m_table, at("in/gone.mp3"), tags("Art", "Alb", "Gone"));
+    addSong(m_table, at("in/here.mp3"), tags("Art", "Alb", "Here", "2"));
+    QVERIFY(QFile::remove(at("in/gone.mp3")));
+
+    const ApplyRun::Result result = run(allTicked(m_table), options());
+
+    QCOMPARE(m_view.errors.size(), 1);
+    QVERIFY(m_view.errors.first().contains("01 Gone.mp3"));
+    QCOMPARE(m_view.failureMessages.size(), 1);
+    QCOMPARE(m_view.failureMessages.first().size(), 1);
+    QCOMPARE(m_view.failureMessages.first().first().from, at("in/gone.mp3"));
+    QCOMPARE(result.filesMoved, 1);
+    QVERIFY(!QFile::exists(at("music/Art/Alb/01 Gone.mp3")));
+}
+
+void TestApplyRun::overlongNameIsShortened()
+{
+    const QString title = QString(300, u'é');
+    addSong(m_table, at("in/long.mp3"), tags("Art", "Alb", title));
+
+    run(allTicked(m_table), options());
+
+    const QString placed = m_table.row(0).path;
+    QVERIFY2(placed.startsWith(at("music/Art/Alb/01 ")), qPrintable(placed));
+    QVERIFY(placed.endsWith(".mp3"));
+    QVERIFY(Utf8Length(FileNameOf(placed)) <= NameByteLimit);
+    QVERIFY(TagFile::read(placed));
+    QVERIFY(m_view.errors.isEmpty());
+}
+
+void TestApplyRun::movesAcrossFileSystems()
+{
+    const auto other = MoveTestFiles::folderOnOtherFileSystem(m_dir->path());
+    if (!other)
+        QSKIP("no second file system (/dev/shm) on this machine");
+    const TagFields newTag = tags("Art", "Alb", "Ti", "3");
+    const int row = addSong(m_table, at("in/song.mp3"), newTag);
+    const QByteArray art = addAlbumArt(m_temp, row);
+    WizardOptions chosen = options();
+    chosen.pathTemplate = other->path() + "/%artist%/%album%/";
+
+    const ApplyRun::Result result = run(allTicked(m_table), chosen);
+
+    const QString placed = other->path() + "/Art/Alb/03 Ti.mp3";
+    QCOMPARE(result.filesMoved, 1);
+    QCOMPARE(m_table.row(row).path, placed);
+    QCOMPARE(TagFile::read(placed), std::optional<TagFields>(newTag));
+    QCOMPARE(contentOf(other->path() + "/Art/Alb/Folder.jpg"), art);
+    QVERIFY(!QFile::exists(at("in/song.mp3")));
+    QCOMPARE(MoveTestFiles::entriesUnder(other->path()),
+             (QStringList{"Art", "Art/Alb", "Art/Alb/03 Ti.mp3", "Art/Alb/Folder.jpg"}));
+}
+
+void TestApplyRun::readOnlyDestinationKeepsFile()
+{
+    const QString mountPoint = at("readonly");
+    QDir().mkpath(mountPoint);
+    MoveTestFiles::ScratchMount mount(mountPoint);
+    if (!mount.isMounted() || !mount.makeReadOnly())
+        QSKIP("cannot mount a read-only file system here");
+    addSong(m_table, at("in/song.mp3"), tags("Art", "Alb", "Ti", "3"));
+    WizardOptions chosen = options();
+    chosen.pathTemplate = mountPoint + "/%artist%/";
+
+    const ApplyRun::Result result = run(allTicked(m_table), chosen);
+
+    QCOMPARE(result.filesMoved, 0);
+    QCOMPARE(m_view.failureMessages.size(), 1);
+    QVERIFY(!m_view.failureMessages.first().first().reason.isEmpty());
+    QCOMPARE(m_table.row(0).path, at("in/song.mp3"));
+    QCOMPARE(TagFile::read(at("in/song.mp3"))->title, QStringLiteral("Ti"));
+}
+
+QTEST_MAIN(TestApplyRun)
+#include "test_apply_run.moc"

@@ -1,0 +1,203 @@
+#include "ReviewFixture.h"
+
+#include "apply/MassTagging.h"
+
+#include <QLabel>
+
+// Page 4 in the real window: the list of changed files, the boxes for one or
+// several selected files, edits, the album-art preview and the play picture.
+class TestConfirmPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void listsChangedFilesTickedWithFirstShown();
+    void noChangedFileLeavesBoxesAlone();
+    void selectionFillsBoxes_data();
+    void selectionFillsBoxes();
+    void typingStoresIntoEverySelectedFile();
+    void clickingTheSelectedRowAgainKeepsTyping();
+    void clearedSelectionStoresNothing();
+    void reenteringTicksAgainAndKeepsEdits();
+    void playPicturePlaysTheCurrentRow();
+};
+
+namespace {
+
+const QList<TagFields> fiveFilesThreeChanged{
+    {"Same", "Album", "One", "1", "Rock", "2001"},
+    {},
+    {"Same", "album", "Two", "2", "Rock", "2001"},
+    {},
+    {"Same", "Album", "Three", "3", "Rock", "2001"},
+};
+
+} // namespace
+
+void TestConfirmPage::listsChangedFilesTickedWithFirstShown()
+{
+    ReviewFixture f;
+    f.addLookedUp(fiveFilesThreeChanged);
+    ApplyTestFiles::addAlbumArt(f.window->tempFolderPath(), 0);
+    f.goTo(4);
+
+    QTreeWidget *list = f.list();
+    QCOMPARE(list->topLevelItemCount(), 3);
+    const QStringList names{"song 0.mp3", "song 2.mp3", "song 4.mp3"};
+    for (int i = 0; i < 3; ++i) {
+        const QTreeWidgetItem *item = list->topLevelItem(i);
+        QCOMPARE(item->text(0), names.at(i));
+        QCOMPARE(item->checkState(0), Qt::Checked);
+        // The tag as listed on page 1, not the new one.
+        QCOMPARE(item->text(1), QStringLiteral("Old"));
+        QCOMPARE(item->text(3), QStringLiteral("Song %1").arg(i * 2));
+    }
+    QCOMPARE(f.review->confirmPage().SelectedConfirmItems(), QList<int>{1});
+    QCOMPARE(f.boxTexts(), (QStringList{"Same", "Album", "One", "1", "Rock", "2001"}));
+    QVERIFY(!f.window->confirmPage->imgStep[4]->pixmap().isNull());
+}
+
+void TestConfirmPage::noChangedFileLeavesBoxesAlone()
+{
+    ReviewFixture f;
+    f.addLookedUp({{}, {}});
+    f.box(1)->setText("shown before");
+    f.goTo(4);
+
+    QCOMPARE(f.list()->topLevelItemCount(), 0);
+    QCOMPARE(f.review->confirmPage().SelectedConfirmItems(), QList<int>{0});
+    QCOMPARE(f.box(1)->text(), QStringLiteral("shown before"));
+    QTest::keyClicks(f.box(1), "x");
+    for (const FileRow &row : f.window->fileTable().rows())
+        QVERIFY(row.newTag.isEmpty());
+}
+
+void TestConfirmPage::selectionFillsBoxes_data()
+{
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("picture");
+    const QString many = MassTagging::MultipleValues;
+    QTest::newRow("one row with art") << QList<int>{1} << QStringList{"Same", "Album", "One", "1", "Rock", "2001"} << true;
+    QTest::newRow("one row without art") << QList<int>{2} << QStringList{"Same", "album", "Two", "2", "Rock", "2001"} << false;
+    QTest::newRow("three rows") << QList<int>{1, 2, 3} << QStringList{"Same", many, many, many, "Rock", "2001"} << false;
+    QTest::newRow("letter case differs") << QList<int>{1, 2} << QStringList{"Same", many, many, many, "Rock", "2001"} << false;
+    QTest::newRow("same album") << QList<int>{3, 1} << QStringList{"Same", "Album", many, many, "Rock", "2001"} << false;
+}
+
+void TestConfirmPage::selectionFillsBoxes()
+{
+    QFETCH(QList<int>, rows);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, picture);
+    ReviewFixture f;
+    f.addLookedUp(fiveFilesThreeChanged);
+    ApplyTestFiles::addAlbumArt(f.window->tempFolderPath(), 0);
+    f.goTo(4);
+    f.clickRow(3); // leave row 1 first, so that every case is a change
+
+    f.clickRow(rows.first());
+    for (int row : rows.mid(1))
+        f.clickRow(row, Qt::ControlModifier);
+
+    QCOMPARE(f.boxTexts(), texts);
+    QCOMPARE(!f.window->confirmPage->imgStep[4]->pixmap().isNull(), picture);
+    // Showing values is no edit.
+    QCOMPARE(f.window->fileTable().row(2).newTag.album, QStringLiteral("album"));
+}
+
+void TestConfirmPage::typingStoresIntoEverySelectedFile()
+{
+    ReviewFixture f;
+    f.addLookedUp(fiveFilesThreeChanged);
+    f.goTo(4);
+    f.clickRow(1);
+    f.clickRow(2, Qt::ControlModifier);
+    QCOMPARE(f.box(3)->text(), MassTagging::MultipleValues);
+
+    f.box(3)->selectAll();
+    QTest::keyClicks(f.box(3), "Shared");
+
+    const FileTable &table = f.window->fileTable();
+    QCOMPARE(table.row(0).newTag, (TagFields{"Same", "Album", "Shared", "1", "Rock", "2001"}));
+    QCOMPARE(table.row(2).newTag, (TagFields{"Same", "album", "Shared", "2", "Rock", "2001"}));
+    QCOMPARE(table.row(4).newTag.title, QStringLiteral("Three"));
+}
+
+void TestConfirmPage::clickingTheSelectedRowAgainKeepsTyping()
+{
+    ReviewFixture f;
+    f.addLookedUp(fiveFilesThreeChanged);
+    f.goTo(4);
+    f.clickRow(2);
+    f.box(1)->selectAll();
+    QTest::keyClicks(f.box(1), "Typed");
+
+    f.clickRow(2);
+    QCOMPARE(f.box(1)->text(), QStringLiteral("Typed"));
+    QTest::keyClicks(f.box(1), "More");
+    QCOMPARE(f.window->fileTable().row(2).newTag.artist, QStringLiteral("TypedMore"));
+    QCOMPARE(f.window->fileTable().row(0).newTag.artist, QStringLiteral("Same"));
+}
+
+void TestConfirmPage::clearedSelectionStoresNothing()
+{
+    ReviewFixture f;
+    f.addLookedUp(fiveFilesThreeChanged);
+    f.goTo(4);
+    QTreeWidget *list = f.list();
+    // Below the last row is empty space.
+    const QRect last = list->visualItemRect(list->topLevelItem(2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 20));
+
+    QCOMPARE(f.review->confirmPage().SelectedConfirmItems(), QList<int>{0});
+    QCOMPARE(f.box(3)->text(), QStringLiteral("One"));
+    QTest::keyClicks(f.box(3), "x");
+    QCOMPARE(f.window->fileTable().row(0).newTag.title, QStringLiteral("One"));
+}
+
+void TestConfirmPage::reenteringTicksAgainAndKeepsEdits()
+{
+    ReviewFixture f;
+    f.addLookedUp(fiveFilesThreeChanged);
+    f.goTo(4);
+    f.list()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    f.clickRow(2);
+    f.box(2)->selectAll();
+    QTest::keyClicks(f.box(2), "Edited");
+
+    f.click(NavigationBar::Next);
+    f.click(NavigationBar::Back);
+
+    QCOMPARE(f.window->CurrentStep(), 4);
+    QCOMPARE(f.list()->topLevelItem(1)->checkState(0), Qt::Checked);
+    QCOMPARE(f.window->fileTable().row(2).newTag.album, QStringLiteral("Edited"));
+    // Row 1 is shown afresh.
+    QCOMPARE(f.review->confirmPage().SelectedConfirmItems(), QList<int>{1});
+    QCOMPARE(f.boxTexts(), (QStringList{"Same", "Album", "One", "1", "Rock", "2001"}));
+
+    // Row 1 was the selection when the page was left; its file's tag changed
+    // meanwhile (as a new lookup does), and the boxes show the new value.
+    f.click(NavigationBar::Next);
+    f.window->fileTable().setNewField(0, TagFields::Title, "Looked up again");
+    f.click(NavigationBar::Back);
+    QCOMPARE(f.box(3)->text(), QStringLiteral("Looked up again"));
+}
+
+void TestConfirmPage::playPicturePlaysTheCurrentRow()
+{
+    ReviewFixture f;
+    f.addLookedUp(fiveFilesThreeChanged);
+    f.goTo(4);
+    f.clickRow(1);
+    f.clickRow(3, Qt::ControlModifier);
+
+    QTest::mouseClick(f.window->confirmPage->imgPlay[1], Qt::LeftButton);
+    QCOMPARE(f.desktop.played, QStringList{f.window->fileTable().row(4).path});
+
+    f.list()->clear();
+    QTest::mouseClick(f.window->confirmPage->imgPlay[1], Qt::LeftButton);
+    QCOMPARE(f.desktop.played.size(), 1);
+}
+
+QTEST_MAIN(TestConfirmPage)
+#include "test_confirm_page.moc"
