@@ -1,6 +1,7 @@
 // The automatic mode over many files on the real window (offscreen), each
-// file looked up by a script that fetches one small page from a server on
-// 127.0.0.1 and takes the tag out of it. Prints the time per file, and the
+// file looked up by a script that loads one small page from a server on
+// 127.0.0.1 into the browser object (parsed into its DOM and shown on the
+// page) and takes the tag out of it. Prints the time per file, and the
 // same run with a script that fetches nothing, so that the cost of the
 // engine, the script and the window can be told from the transfer.
 //
@@ -49,11 +50,9 @@ QString fetchingScript(const QString &address)
         "  Between = Mid(s, i, j - i)\n"
         "End Function\n"
         "Function GetTagInfo(p, a, b, t)\n"
-        "  Dim http, s\n"
-        "  Set http = CreateObject(\"MSXML2.XMLHTTP\")\n"
-        "  http.open \"GET\", \"%1?q=\" & FormatInternet(t), False\n"
-        "  http.send\n"
-        "  s = http.responseText\n"
+        "  Dim s\n"
+        "  Navigate \"%1?q=\" & FormatInternet(t)\n"
+        "  s = Web.Document.body.innerHTML\n"
         "  GetTagInfo = Array(True, Between(s, \"\"\"artist\"\">\", \"<\"), Between(s, \"\"\"album\"\">\", \"<\"), _\n"
         "      Between(s, \"\"\"title\"\">\", \"<\"), Between(s, \"\"\"track\"\">\", \"<\"), \"Pop\", _\n"
         "      Between(s, \"\"\"year\"\">\", \"<\"))\n"
