@@ -84,14 +84,16 @@ void TestApplyRun::placesFilesByOptions_data()
     QTest::addColumn<bool>("newPath");
     QTest::addColumn<bool>("newFile");
     QTest::addColumn<bool>("albumArt");
+    QTest::addColumn<bool>("pictureFound");
     QTest::addColumn<QString>("song");
     QTest::addColumn<QString>("picture");
 
-    QTest::newRow("path and name") << true << true << true << "music/Art/Alb/03 Ti.mp3" << "music/Art/Alb/Folder.jpg";
-    QTest::newRow("path only") << true << false << true << "music/Art/Alb/song.mp3" << "music/Art/Alb/Folder.jpg";
-    QTest::newRow("name only") << false << true << true << "in/03 Ti.mp3" << "in/Folder.jpg";
-    QTest::newRow("neither: tag in place") << false << false << true << "in/song.mp3" << "in/Folder.jpg";
-    QTest::newRow("no album art") << true << true << false << "music/Art/Alb/03 Ti.mp3" << "";
+    QTest::newRow("path and name") << true << true << true << true << "music/Art/Alb/03 Ti.mp3" << "music/Art/Alb/Folder.jpg";
+    QTest::newRow("path only") << true << false << true << true << "music/Art/Alb/song.mp3" << "music/Art/Alb/Folder.jpg";
+    QTest::newRow("name only") << false << true << true << true << "in/03 Ti.mp3" << "in/Folder.jpg";
+    QTest::newRow("neither: tag in place") << false << false << true << true << "in/song.mp3" << "in/Folder.jpg";
+    QTest::newRow("no album art") << true << true << false << true << "music/Art/Alb/03 Ti.mp3" << "";
+    QTest::newRow("no picture found") << true << true << true << false << "music/Art/Alb/03 Ti.mp3" << "";
 }
 
 void TestApplyRun::placesFilesByOptions()
@@ -99,12 +101,13 @@ void TestApplyRun::placesFilesByOptions()
     QFETCH(bool, newPath);
     QFETCH(bool, newFile);
     QFETCH(bool, albumArt);
+    QFETCH(bool, pictureFound);
     QFETCH(QString, song);
     QFETCH(QString, picture);
 
     const TagFields newTag = tags("Art", "Alb", "Ti", "3");
     const int row = addSong(m_table, at("in/song.mp3"), newTag);
-    const QByteArray art = addAlbumArt(m_temp, row);
+    const QByteArray art = pictureFound ? addAlbumArt(m_temp, row) : QByteArray();
     WizardOptions chosen = options();
     chosen.newPath = newPath;
     chosen.newFile = newFile;
@@ -118,7 +121,8 @@ void TestApplyRun::placesFilesByOptions()
     QCOMPARE(m_table.row(row).path, at(song));
     QCOMPARE(QFile::exists(at("in/song.mp3")), song == "in/song.mp3");
     if (picture.isEmpty()) {
-        QVERIFY(QFile::exists(AlbumArtFiles::pathFor(m_temp, row)));
+        QCOMPARE(QFile::exists(AlbumArtFiles::pathFor(m_temp, row)), pictureFound);
+        QVERIFY(!QFile::exists(FolderOf(at(song)) + "Folder.jpg"));
         QVERIFY(!m_view.actions.join('|').contains("Made album art in "));
     } else {
         QCOMPARE(contentOf(at(picture)), art);
