@@ -434,13 +434,34 @@ static bool isIntegerType(const Variant &v)
     return v.type() == VarType::Integer || v.type() == VarType::Long;
 }
 
+// Under On Error Resume Next a loop whose start fails runs its body once,
+// then fails at its end with `errorAtEnd` (92 for For, 451 for For Each),
+// which Resume Next records in Err as well.
+Flow Interpreter::runUninitializedLoop(const Block &body, Frame &f, ScriptError &startError, ErrorCode errorAtEnd)
+{
+    if (!f.resumeNext || startError.number() == kStoppedErrorNumber)
+        throw startError;
+    setErr(startError);
+    const Flow flow = execBlock(body, f);
+    if (flow == Flow::ExitFor)
+        return Flow::Normal;
+    if (flow != Flow::Normal)
+        return flow;
+    raiseError(errorAtEnd);
+}
+
 Flow Interpreter::execFor(const ForStmt &s, Frame &f)
 {
-    const Variant from = Coerce::toNumeric(eval(*s.from, f));
-    const Variant to = Coerce::toNumeric(eval(*s.to, f));
-    const Variant step = s.step ? Coerce::toNumeric(eval(*s.step, f)) : Variant::fromInteger(1);
-    if (from.isNull() || to.isNull() || step.isNull())
-        raiseError(ErrorCode::InvalidUseOfNull);
+    Variant from, to, step;
+    try {
+        from = Coerce::toNumeric(eval(*s.from, f));
+        to = Coerce::toNumeric(eval(*s.to, f));
+        step = s.step ? Coerce::toNumeric(eval(*s.step, f)) : Variant::fromInteger(1);
+        if (from.isNull() || to.isNull() || step.isNull())
+            raiseError(ErrorCode::InvalidUseOfNull);
+    } catch (ScriptError &e) {
+        return runUninitializedLoop(s.body, f, e, ErrorCode::ForLoopNotInitialized);
+    }
     const auto &name = static_cast<const NameExpr &>(*s.variable);
     Variant *var = variableFor(name, f, true);
     if (!var)
@@ -483,7 +504,12 @@ Flow Interpreter::execFor(const ForStmt &s, Frame &f)
 
 Flow Interpreter::execForEach(const ForEachStmt &s, Frame &f)
 {
-    const Variant collection = eval(*s.collection, f);
+    Variant collection;
+    try {
+        collection = eval(*s.collection, f);
+    } catch (ScriptError &e) {
+        return runUninitializedLoop(s.body, f, e, ErrorCode::NotACollection);
+    }
     const auto &name = static_cast<const NameExpr &>(*s.variable);
     auto assignElement = [&](const Variant &element) {
         Variant *var = variableFor(name, f, true);

@@ -134,6 +134,7 @@ private:
     Flow execSelect(const SelectStmt &s, Frame &f);
     Flow execFor(const ForStmt &s, Frame &f);
     Flow execForEach(const ForEachStmt &s, Frame &f);
+    Flow runUninitializedLoop(const Block &body, Frame &f, ScriptError &startError, ErrorCode errorAtEnd);
     Flow execDo(const DoStmt &s, Frame &f);
     Flow execWhile(const WhileStmt &s, Frame &f);
     Flow execWith(const WithStmt &s, Frame &f);

@@ -183,6 +183,15 @@ private:
         m_proc->localSlots.insert(lower, m_proc->slotCount++);
     }
 
+    // Variables, constants and classes of one piece of code share one set of
+    // names: declaring one twice is an error (procedures may be redefined).
+    void declareTopLevel(const Token &at, const QString &lower)
+    {
+        if (m_topLevelDeclared.contains(lower))
+            failAt(at, ErrorCode::NameRedefined);
+        m_topLevelDeclared.insert(lower);
+    }
+
     // ---- blocks and statements ---------------------------------------------
 
     // Parses statements until one of `enders` starts a statement (not consumed).
@@ -314,6 +323,7 @@ private:
                     m_proc->arrays.push_back({m_proc->localSlots.value(lower), var.upperBounds});
                 continue; // locals need no run-time statement
             }
+            declareTopLevel(nameToken, lower);
             var.name = makeName(nameToken, name);
             dim->vars.push_back(std::move(var));
         } while (accept(TokenKind::Comma));
@@ -368,6 +378,7 @@ private:
             } else if (m_class) {
                 failAt(at, ErrorCode::ExpectedStatement);
             } else {
+                declareTopLevel(nameToken, lower);
                 m_program->constants.push_back({name, lower, value});
             }
         } while (accept(TokenKind::Comma));
@@ -953,8 +964,10 @@ private:
         if (m_class || m_proc)
             failAt(start, ErrorCode::ExpectedStatement);
         auto cls = std::make_unique<ClassDef>();
+        const Token &nameToken = peek();
         cls->name = expectName();
         cls->lower = cls->name.toLower();
+        declareTopLevel(nameToken, cls->lower);
         m_class = cls.get();
         while (true) {
             skipSeparators();
@@ -1371,6 +1384,7 @@ private:
     std::vector<NameExpr *> m_procNames;
     std::vector<NameExpr *> m_topNames;
     std::vector<PendingProcedure> m_pending;
+    QSet<QString> m_topLevelDeclared;
     int m_nesting = 0;
     int m_doDepth = 0;
     int m_forDepth = 0;

@@ -54,6 +54,12 @@ void EngineTest::compileErrors_data()
     QTest::newRow("const needs literal") << "Const a = b" << 1045 << 1 << 11;
     QTest::newRow("invalid character") << "x = 1 ? 2" << 1032 << 1 << 7;
     QTest::newRow("dim twice") << "Sub S\nDim a\nDim a\nEnd Sub" << 1041 << 3 << 5;
+    QTest::newRow("global dim twice") << "Dim a, b\nIf x Then\nDim c, A\nEnd If" << 1041 << 3 << 8;
+    QTest::newRow("const and dim") << "Const a = 1\nDim a" << 1041 << 2 << 5;
+    QTest::newRow("dim and const") << "Dim a\nConst a = 1" << 1041 << 2 << 7;
+    QTest::newRow("class and variable") << "Dim Box\nClass Box\nEnd Class" << 1041 << 2 << 7;
+    QTest::newRow("class twice") << "Class Box\nEnd Class\nClass box\nEnd Class" << 1041 << 3 << 7;
+    QTest::newRow("parameter and local") << "Sub S(a)\nDim a\nEnd Sub" << 1041 << 2 << 5;
     QTest::newRow("dim as") << "Dim a As String" << 1025 << 1 << 7;
     QTest::newRow("property outside class") << "Property Get X\nEnd Property" << 1048 << 1 << 1;
     QTest::newRow("expected expression") << "x = " << 1023 << 1 << 5;

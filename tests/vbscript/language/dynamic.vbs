@@ -34,3 +34,25 @@ Hidden
 ' expect: hoisted
 MsgBox ScriptEngine & " " & ScriptEngineMajorVersion & "." & ScriptEngineMinorVersion
 ' expect: VBScript 5.8
+Class Vault
+    Private m_value
+    Private Function Doubled(x)
+        Doubled = x * 2
+    End Function
+    Private Sub Show()
+        MsgBox "show " & m_value
+    End Sub
+    Public Sub Test()
+        Execute "m_value = 5"
+        Execute "MsgBox Doubled(m_value)"
+        MsgBox Eval("m_value + 1")
+        Execute "Me.Show"
+        Execute "Show"
+    End Sub
+End Class
+Dim safe : Set safe = New Vault
+safe.Test
+' expect: 10
+' expect: 6
+' expect: show 5
+' expect: show 5

@@ -58,7 +58,34 @@ Select Case 1 / 0
 End Select
 MsgBox "select skipped"
 ' expect: select skipped
+' A loop whose start fails runs its body once, leaves its variable alone,
+' then fails with 92 (For) or 451 (For Each)
+Err.Clear
+x = 6
+n = 0
+For x = 1 / 0 To 100
+    MsgBox "for body " & Err.Number & " x=" & x
+    n = n + 1
+Next
+MsgBox "for after " & n & " " & Err.Number & " x=" & x
+' expect: for body 11 x=6
+' expect: for after 1 92 x=6
+Err.Clear
+For x = 1 To 2 Step CInt("z")
+    Exit For
+Next
+MsgBox "exit for keeps " & Err.Number
+' expect: exit for keeps 13
+Err.Clear
+n = 0
+For Each x In 1 / 0
+    MsgBox "for each body " & Err.Number
+    n = n + 1
+Next
+MsgBox "for each after " & n & " " & Err.Number & " x=" & x
+' expect: for each body 11
+' expect: for each after 1 451 x=6
 On Error GoTo 0
 Dim arr(2)
 arr(5) = 1
-' expect runtime error 9 line 63
+' expect runtime error 9 line 90
