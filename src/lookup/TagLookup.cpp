@@ -24,10 +24,10 @@ bool TagLookup::LookupTags(bool forceApply)
     m_errorReport.clear();
 
     const bool found = tryScripts(file);
+    m_view.clearNewTags();
     if (m_engine.stopRequested())
         return false;
 
-    m_view.clearNewTags();
     if (found)
         applyFound(file, forceApply);
     else

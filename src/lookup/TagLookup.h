@@ -24,7 +24,8 @@ public:
     TagLookup(FileTable &table, LookupEngine &engine, LookupView &view, QString tempFolder);
 
     // Found or not. A lookup stopped by the user ends at once: no further
-    // script is tried and the page and the file are left as they are.
+    // script is tried, the boxes are emptied and the file keeps its new tag
+    // and its mark.
     bool LookupTags(bool forceApply);
 
     // One found value into the page and into the selected file's new tag;
