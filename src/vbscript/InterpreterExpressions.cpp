@@ -118,29 +118,53 @@ bool Interpreter::isHardTyped(const Expr &e)
     return false;
 }
 
+// A local variable or a literal: its value can be read in place.
+static const Variant *valueInPlace(const Expr &e, const Frame &f)
+{
+    if (e.kind == Expr::Kind::Name) {
+        const NameBinding &b = static_cast<const NameExpr &>(e).binding;
+        if (b.kind == NameBinding::Kind::Local || b.kind == NameBinding::Kind::Return)
+            return f.varSlots[b.slot];
+        return nullptr;
+    }
+    if (e.kind == Expr::Kind::Literal)
+        return &static_cast<const LiteralExpr &>(e).value;
+    return nullptr;
+}
+
 Variant Interpreter::evalBinary(const BinaryExpr &e, Frame &f)
 {
-    switch (e.op) {
-    case BinaryOp::Is: {
-        const Variant a = eval(*e.left, f);
-        const Variant b = eval(*e.right, f);
-        return Variant(Ops::sameObject(a, b));
+    // Operands are read in place where that cannot change the result: the
+    // right one always (nothing runs between reading it and the operator),
+    // the left one only when the right one cannot run code that changes it.
+    Variant leftHolder, rightHolder;
+    const Variant *right = valueInPlace(*e.right, f);
+    const Variant *left = right ? valueInPlace(*e.left, f) : nullptr;
+    if (!left) {
+        leftHolder = eval(*e.left, f);
+        left = &leftHolder;
     }
+    if (!right) {
+        rightHolder = eval(*e.right, f);
+        right = &rightHolder;
+    }
+    const Variant &a = *left;
+    const Variant &b = *right;
+    switch (e.op) {
+    case BinaryOp::Add: return Ops::add(a, b);
+    case BinaryOp::Subtract: return Ops::subtract(a, b);
+    case BinaryOp::Mod: return Ops::modulo(a, b);
+    case BinaryOp::Concat: return Ops::concat(a, b);
+    case BinaryOp::Is: return Variant(Ops::sameObject(a, b));
     case BinaryOp::Equal:
     case BinaryOp::NotEqual:
     case BinaryOp::Less:
     case BinaryOp::LessEqual:
     case BinaryOp::Greater:
-    case BinaryOp::GreaterEqual: {
-        const Variant a = eval(*e.left, f);
-        const Variant b = eval(*e.right, f);
+    case BinaryOp::GreaterEqual:
         return Ops::compareOp(e.op, {a, isHardTyped(*e.left)}, {b, isHardTyped(*e.right)});
-    }
-    default: {
-        const Variant a = eval(*e.left, f);
-        const Variant b = eval(*e.right, f);
+    default:
         return Ops::apply(e.op, a, b);
-    }
     }
 }
 

@@ -272,8 +272,12 @@ Variant divide(const Variant &a0, const Variant &b0)
 
 Variant intDivide(const Variant &a0, const Variant &b0)
 {
-    if (bothSmallIntegers(a0, b0) && intValue(b0) != 0)
-        return makeInteger(intKind(a0, b0), intValue(a0) / intValue(b0));
+    if (bothSmallIntegers(a0, b0) && intValue(b0) != 0) {
+        // 32-bit division: much cheaper than 64-bit on common processors.
+        const qint32 x = qint32(intValue(a0));
+        const qint32 y = qint32(intValue(b0));
+        return makeInteger(intKind(a0, b0), y == -1 ? -qint64(x) : qint64(x / y));
+    }
     Variant ha, hb;
     const Variant &a = plain(a0, ha);
     const Variant &b = plain(b0, hb);
@@ -288,8 +292,11 @@ Variant intDivide(const Variant &a0, const Variant &b0)
 
 Variant modulo(const Variant &a0, const Variant &b0)
 {
-    if (bothSmallIntegers(a0, b0) && intValue(b0) != 0)
-        return makeInteger(intKind(a0, b0), intValue(a0) % intValue(b0));
+    if (bothSmallIntegers(a0, b0) && intValue(b0) != 0) {
+        const qint32 x = qint32(intValue(a0));
+        const qint32 y = qint32(intValue(b0));
+        return makeInteger(intKind(a0, b0), y == -1 ? 0 : x % y);
+    }
     Variant ha, hb;
     const Variant &a = plain(a0, ha);
     const Variant &b = plain(b0, hb);

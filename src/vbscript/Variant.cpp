@@ -7,17 +7,6 @@
 
 namespace vbs {
 
-Variant::Variant(qint64 i) : m_kind(Kind::Long)
-{
-    m_raw = 0;
-    if (i >= std::numeric_limits<qint32>::min() && i <= std::numeric_limits<qint32>::max()) {
-        m_long = qint32(i);
-    } else {
-        m_kind = Kind::Double;
-        m_double = double(i);
-    }
-}
-
 Variant Variant::fromList(std::vector<Variant> elements)
 {
     return fromArray(std::make_shared<VariantArray>(std::move(elements)));

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <type_traits>
@@ -47,9 +49,18 @@ class Variant
 {
 public:
     Variant() noexcept : m_kind(Kind::Empty) { m_raw = 0; }
-    Variant(bool b) noexcept : m_kind(Kind::Boolean) { m_raw = 0; m_bool = b; }
-    Variant(int i) noexcept : m_kind(Kind::Long) { m_raw = 0; m_long = i; } // Long
-    Variant(qint64 i);                                        // Long, or Double when too big
+    Variant(bool b) noexcept : m_kind(Kind::Boolean) { m_raw = b ? 1 : 0; }
+    Variant(int i) noexcept : m_kind(Kind::Long) { m_raw = quint32(i); } // Long
+    Variant(qint64 i) noexcept // Long, or Double when too big
+    {
+        if (i >= INT32_MIN && i <= INT32_MAX) {
+            m_kind = Kind::Long;
+            m_raw = quint32(qint32(i));
+        } else {
+            m_kind = Kind::Double;
+            m_double = double(i);
+        }
+    }
     Variant(long i) : Variant(qint64(i)) {}
     Variant(unsigned i) : Variant(qint64(i)) {}
     Variant(double d) noexcept : m_kind(Kind::Double) { m_double = d; }
@@ -62,7 +73,7 @@ public:
     Variant(const void *) = delete; // would silently become a Boolean
 
     Variant(const Variant &other) : m_kind(other.m_kind) { copyFrom(other); }
-    Variant(Variant &&other) noexcept : m_kind(other.m_kind) { moveFrom(std::move(other)); }
+    Variant(Variant &&other) noexcept : m_kind(other.m_kind) { relocateFrom(other); }
     Variant &operator=(const Variant &other)
     {
         if (this != &other) {
@@ -73,7 +84,7 @@ public:
                 Variant copy(other);
                 destroy();
                 m_kind = copy.m_kind;
-                moveFrom(std::move(copy));
+                relocateFrom(copy);
             }
         }
         return *this;
@@ -83,7 +94,7 @@ public:
         if (this != &other) {
             destroy();
             m_kind = other.m_kind;
-            moveFrom(std::move(other));
+            relocateFrom(other);
         }
         return *this;
     }
@@ -91,13 +102,23 @@ public:
 
     static Variant null() { Variant v; v.m_kind = Kind::Null; return v; }
     static Variant nothing() { return Variant(ObjectRef()); }
-    static Variant fromByte(quint8 v) { Variant r; r.m_kind = Kind::Byte; r.m_byte = v; return r; }
-    static Variant fromInteger(qint16 v) { Variant r; r.m_kind = Kind::Integer; r.m_integer = v; return r; }
-    static Variant fromLong(qint32 v) { Variant r; r.m_kind = Kind::Long; r.m_long = v; return r; }
-    static Variant fromSingle(float v) { Variant r; r.m_kind = Kind::Single; r.m_single = v; return r; }
+    // Small values are written as one 64-bit word: a later whole-word read
+    // of the Variant (a copy) then does not stall on a partial store.
+    static Variant fromByte(quint8 v) { Variant r; r.m_kind = Kind::Byte; r.m_raw = v; return r; }
+    static Variant fromInteger(qint16 v) { Variant r; r.m_kind = Kind::Integer; r.m_raw = quint16(v); return r; }
+    static Variant fromLong(qint32 v) { Variant r; r.m_kind = Kind::Long; r.m_raw = quint32(v); return r; }
+    static Variant fromSingle(float v)
+    {
+        Variant r;
+        r.m_kind = Kind::Single;
+        quint32 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        r.m_raw = bits;
+        return r;
+    }
     static Variant fromCurrency(qint64 scaled) { Variant r; r.m_kind = Kind::Currency; r.m_int64 = scaled; return r; }
     static Variant fromDate(double serial) { Variant r; r.m_kind = Kind::Date; r.m_double = serial; return r; }
-    static Variant fromError(qint32 code) { Variant r; r.m_kind = Kind::Error; r.m_long = code; return r; }
+    static Variant fromError(qint32 code) { Variant r; r.m_kind = Kind::Error; r.m_raw = quint32(code); return r; }
     static Variant fromArray(ArrayRef array)
     {
         Variant r;
@@ -149,6 +170,10 @@ private:
     bool isTrivial() const { return m_kind != Kind::String && m_kind != Kind::Object && m_kind != Kind::Array; }
     void copyFrom(const Variant &other)
     {
+        if (isTrivial()) {
+            m_raw = other.m_raw;
+            return;
+        }
         switch (m_kind) {
         case Kind::String: new (&m_string) QString(other.m_string); break;
         case Kind::Object: new (&m_object) ObjectRef(other.m_object); break;
@@ -156,18 +181,24 @@ private:
         default: m_raw = other.m_raw; break;
         }
     }
-    // Takes other's value (m_kind already set); leaves other Empty.
-    void moveFrom(Variant &&other) noexcept
+    // Takes other's value (m_kind already set); leaves other Empty. QString
+    // and std::shared_ptr hold no pointers into themselves, so moving one is
+    // copying its bytes and forgetting the original: no branch on the kind.
+    void relocateFrom(Variant &other) noexcept
     {
-        switch (m_kind) {
-        case Kind::String: new (&m_string) QString(std::move(other.m_string)); other.m_string.~QString(); break;
-        case Kind::Object: new (&m_object) ObjectRef(std::move(other.m_object)); other.m_object.~ObjectRef(); break;
-        case Kind::Array: new (&m_array) ArrayRef(std::move(other.m_array)); other.m_array.~ArrayRef(); break;
-        default: m_raw = other.m_raw; break;
+        m_raw = other.m_raw;
+        if (!isTrivial()) {
+            std::memcpy(static_cast<void *>(&m_storage), static_cast<const void *>(&other.m_storage),
+                        sizeof m_storage);
         }
         other.m_kind = Kind::Empty;
     }
     void destroy() noexcept
+    {
+        if (!isTrivial())
+            destroyHeld();
+    }
+    void destroyHeld() noexcept
     {
         switch (m_kind) {
         case Kind::String: m_string.~QString(); break;
@@ -176,6 +207,10 @@ private:
         default: break;
         }
     }
+
+    struct Storage {
+        alignas(QString) alignas(ObjectRef) unsigned char bytes[std::max(sizeof(QString), sizeof(ObjectRef))];
+    };
 
     Kind m_kind;
     union {
@@ -190,6 +225,7 @@ private:
         QString m_string;
         ObjectRef m_object;
         ArrayRef m_array;
+        Storage m_storage;
     };
 };
 
