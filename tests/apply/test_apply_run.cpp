@@ -33,7 +33,8 @@ private slots:
     void vanishedFileIsReportedOnce();
     void overlongNameIsShortened();
     void movesAcrossFileSystems();
-    void readOnlyDestinationKeepsFile();
+    void refusingDestinationKeepsFile_data();
+    void refusingDestinationKeepsFile();
 
 private:
     WizardOptions options() const;
@@ -403,14 +404,29 @@ void TestApplyRun::movesAcrossFileSystems()
              (QStringList{"Art", "Art/Alb", "Art/Alb/03 Ti.mp3", "Art/Alb/Folder.jpg"}));
 }
 
-void TestApplyRun::readOnlyDestinationKeepsFile()
+void TestApplyRun::refusingDestinationKeepsFile_data()
 {
-    const QString mountPoint = at("readonly");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("mountOptions");
+    QTest::newRow("read-only") << true << "size=1m";
+    QTest::newRow("full") << false << "size=64k";
+}
+
+void TestApplyRun::refusingDestinationKeepsFile()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QString, mountOptions);
+    const QString mountPoint = at("destination");
     QDir().mkpath(mountPoint);
-    MoveTestFiles::ScratchMount mount(mountPoint);
-    if (!mount.isMounted() || !mount.makeReadOnly())
-        QSKIP("cannot mount a read-only file system here");
-    addSong(m_table, at("in/song.mp3"), tags("Art", "Alb", "Ti", "3"));
+    MoveTestFiles::ScratchMount mount(mountPoint, mountOptions.toLatin1().constData());
+    if (!mount.isMounted() || (readOnly && !mount.makeReadOnly()))
+        QSKIP("cannot mount a small file system here");
+    // 300 frames make a song larger than the small file system.
+    const QString song = at("in/song.mp3");
+    QDir().mkpath(at("in"));
+    QVERIFY(Mp3Fixture::writeTagged(song, tags("Old", "Old", "Old"), Mp3Fixture::V1AndV2, 4, 300));
+    m_table.appendFile(song, *TagFile::read(song));
+    m_table.setNewTag(0, tags("Art", "Alb", "Ti", "3"));
     WizardOptions chosen = options();
     chosen.pathTemplate = mountPoint + "/%artist%/";
 
@@ -419,8 +435,11 @@ void TestApplyRun::readOnlyDestinationKeepsFile()
     QCOMPARE(result.filesMoved, 0);
     QCOMPARE(m_view.failureMessages.size(), 1);
     QVERIFY(!m_view.failureMessages.first().first().reason.isEmpty());
-    QCOMPARE(m_table.row(0).path, at("in/song.mp3"));
-    QCOMPARE(TagFile::read(at("in/song.mp3"))->title, QStringLiteral("Ti"));
+    QCOMPARE(m_table.row(0).path, song);
+    QCOMPARE(TagFile::read(song)->title, QStringLiteral("Ti"));
+    QVERIFY(Mp3Fixture::audioFrames(300).size() < contentOf(song).size());
+    QVERIFY(contentOf(song).contains(Mp3Fixture::audioFrames(300)));
+    QCOMPARE(MoveTestFiles::entriesUnder(mountPoint), QStringList{});
 }
 
 QTEST_MAIN(TestApplyRun)
