@@ -370,6 +370,8 @@ void LookupPageTest::closingStopsARunningScript_data()
     QTest::newRow("request that never ends") << "Set h = CreateObject(\"MSXML2.XMLHTTP\")\n"
                                                 "h.open \"GET\", \"%1\", False\nh.send";
     QTest::newRow("loop that catches errors") << "On Error Resume Next\nDo\n  Err.Raise 5\nLoop";
+    QTest::newRow("picture that never comes") << "GetTagInfo = Array(True, \"A\")\nEnd Function\n"
+                                                 "Function GetAlbumCoverURL()\n  GetAlbumCoverURL = \"%1\"";
 }
 
 void LookupPageTest::closingStopsARunningScript()
