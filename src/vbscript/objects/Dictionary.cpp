@@ -3,6 +3,11 @@
 #include "vbscript/Coerce.h"
 #include "vbscript/objects/MemberName.h"
 
+#include <QHashFunctions>
+
+#include <cstring>
+#include <utility>
+
 namespace vbs {
 
 namespace {
@@ -94,94 +99,168 @@ Variant Dictionary::dispatch(int member, Access access, Args args, const Variant
         return Variant::fromLong(m_textCompare ? 1 : 0);
     default:
         requireArgs(args, 1);
-        return Variant::fromLong(qint32(KeyHash()(hashKey(args[0])) & 0x7FFFFFFF));
+        return Variant::fromLong(qint32(viewOf(args[0]).hash & 0x7FFFFFFF));
     }
 }
 
 std::unique_ptr<Enumerator> Dictionary::enumerate() { return std::make_unique<ListEnumerator>(keys()); }
 
-// Keys of one kind never equal keys of another, so "1" (text) and 1 (number) differ.
-Dictionary::Key Dictionary::hashKey(const Variant &key) const
+namespace {
+
+enum KeyKind : quint8 { EmptyKey, NullKey, TextKey, ObjectKey, DateKey, NumberKey };
+
+// The murmur3 finaliser: spreads every input bit over the whole hash.
+size_t mix(quint64 h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return size_t(h);
+}
+
+size_t numberHash(double number, quint8 kind)
+{
+    if (number == 0)
+        number = 0; // -0 and 0 are one key
+    quint64 bits;
+    std::memcpy(&bits, &number, sizeof bits);
+    return mix(bits ^ (quint64(kind) << 56));
+}
+
+// A hash that agrees with comparing without regard to case: each code
+// point is case-folded as QStringView::compare(Qt::CaseInsensitive) does.
+size_t foldedHash(QStringView text)
+{
+    quint64 h = 0xcbf29ce484222325ULL;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = text[i].unicode();
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z')
+                c += 32;
+        } else {
+            if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+            c = QChar::toCaseFolded(c);
+        }
+        h = (h ^ c) * 0x100000001b3ULL;
+    }
+    return mix(h);
+}
+
+} // namespace
+
+Dictionary::KeyView Dictionary::viewOf(const Variant &key) const
 {
     switch (key.type()) {
     case VarType::Empty:
-        return {0, {}, 0};
+        return {EmptyKey, 0, {}, numberHash(0, EmptyKey)};
     case VarType::Null:
-        return {1, {}, 0};
-    case VarType::String:
-        return {2, m_textCompare ? key.asString().toCaseFolded() : key.asString(), 0};
-    case VarType::Object:
-        return {3, {}, double(quintptr(key.asObject().get()))};
+        return {NullKey, 0, {}, numberHash(0, NullKey)};
+    case VarType::String: {
+        const QStringView text = key.asString();
+        return {TextKey, 0, text, m_textCompare ? foldedHash(text) : qHash(text)};
+    }
+    case VarType::Object: {
+        const double address = double(quintptr(key.asObject().get()));
+        return {ObjectKey, address, {}, numberHash(address, ObjectKey)};
+    }
     case VarType::Date:
-        return {4, {}, key.asDateSerial()};
+        return {DateKey, key.asDateSerial(), {}, numberHash(key.asDateSerial(), DateKey)};
     case VarType::Array:
     case VarType::Error:
         raiseError(ErrorCode::TypeMismatch);
-    default:
-        return {5, {}, toDouble(key)};
+    default: {
+        const double number = toDouble(key);
+        return {NumberKey, number, {}, numberHash(number, NumberKey)};
+    }
     }
 }
 
-std::optional<size_t> Dictionary::find(const Variant &key) const
+bool Dictionary::matches(const Entry &entry, const KeyView &key) const
 {
-    const auto it = m_index.find(hashKey(key));
-    if (it == m_index.end())
-        return std::nullopt;
-    return it->second;
+    if (entry.kind != key.kind)
+        return false;
+    if (key.kind != TextKey)
+        return entry.number == key.number;
+    return QStringView(entry.key.asString()).compare(key.text, m_textCompare ? Qt::CaseInsensitive
+                                                                              : Qt::CaseSensitive) == 0;
 }
 
-size_t Dictionary::insert(const Variant &key, const Variant &item)
+qint32 Dictionary::find(const KeyView &key) const
 {
-    Key hash = hashKey(key);
-    m_entries.push_back(Entry{key, item});
-    m_index.emplace(std::move(hash), m_entries.size() - 1);
-    return m_entries.size() - 1;
+    return m_index.find(key.hash, [&](qint32 at) { return matches(m_entries[size_t(at)], key); });
+}
+
+qint32 Dictionary::insert(const KeyView &view, const Variant &key, const Variant &item)
+{
+    const qint32 at = qint32(m_entries.size());
+    m_entries.push_back(Entry{key, item, view.hash, view.kind, view.number, true});
+    m_index.insert(view.hash, at);
+    ++m_count;
+    return at;
 }
 
 void Dictionary::add(const Variant &key, const Variant &item)
 {
-    if (find(key))
+    const KeyView view = viewOf(key);
+    if (find(view) != DictionaryIndex::kNotFound)
         raiseError(ErrorCode::DuplicateKey);
-    insert(key, item);
+    insert(view, key, item);
 }
 
 Variant Dictionary::item(const Variant &key)
 {
-    if (const auto at = find(key))
-        return m_entries[*at]->item;
-    insert(key, Variant()); // reading a missing key adds it, as Windows does
+    const KeyView view = viewOf(key);
+    const qint32 at = find(view);
+    if (at != DictionaryIndex::kNotFound)
+        return m_entries[size_t(at)].item;
+    insert(view, key, Variant()); // reading a missing key adds it, as Windows does
     return Variant();
 }
 
 void Dictionary::setItem(const Variant &key, const Variant &item)
 {
-    if (const auto at = find(key))
-        m_entries[*at]->item = item;
-    else
-        insert(key, item);
+    const KeyView view = viewOf(key);
+    const qint32 at = find(view);
+    if (at == DictionaryIndex::kNotFound) {
+        insert(view, key, item);
+        return;
+    }
+    // The old value is released last: freeing an object can run script code
+    // (Class_Terminate) that changes this dictionary.
+    const Variant old = std::exchange(m_entries[size_t(at)].item, item);
 }
 
-bool Dictionary::exists(const Variant &key) const { return find(key).has_value(); }
+bool Dictionary::exists(const Variant &key) const { return find(viewOf(key)) != DictionaryIndex::kNotFound; }
 
 void Dictionary::remove(const Variant &key)
 {
-    const auto at = find(key);
-    if (!at)
+    const KeyView view = viewOf(key);
+    const qint32 at = find(view);
+    if (at == DictionaryIndex::kNotFound)
         raiseError(ErrorCode::ElementNotFound);
-    m_index.erase(hashKey(key));
-    m_entries[*at].reset();
-    if (m_entries.size() > 32 && size_t(m_index.size()) < m_entries.size() / 2)
+    m_index.erase(view.hash, at);
+    Entry &entry = m_entries[size_t(at)];
+    entry.live = false;
+    const Variant oldKey = std::exchange(entry.key, Variant()); // released last, as in setItem
+    const Variant oldItem = std::exchange(entry.item, Variant());
+    --m_count;
+    if (m_entries.size() > 32 && size_t(m_count) < m_entries.size() / 2)
         compact();
 }
 
+// Drops removed entries and rebuilds the index over the new positions.
 void Dictionary::compact()
 {
-    std::vector<std::optional<Entry>> kept;
-    kept.reserve(m_index.size());
+    std::vector<Entry> kept;
+    kept.reserve(size_t(m_count));
     m_index.clear();
-    for (auto &entry : m_entries) {
-        if (entry) {
-            m_index.emplace(hashKey(entry->key), kept.size());
+    for (Entry &entry : m_entries) {
+        if (entry.live) {
+            m_index.insert(entry.hash, qint32(kept.size()));
             kept.push_back(std::move(entry));
         }
     }
@@ -190,29 +269,36 @@ void Dictionary::compact()
 
 void Dictionary::removeAll()
 {
-    m_entries.clear();
+    const std::vector<Entry> old = std::exchange(m_entries, {}); // released last, as in setItem
     m_index.clear();
+    m_count = 0;
 }
 
 void Dictionary::rename(const Variant &oldKey, const Variant &newKey)
 {
-    const auto at = find(oldKey);
-    if (!at)
+    const KeyView oldView = viewOf(oldKey);
+    const qint32 at = find(oldView);
+    if (at == DictionaryIndex::kNotFound)
         raiseError(ErrorCode::ElementNotFound);
-    if (find(newKey))
+    const KeyView newView = viewOf(newKey);
+    if (find(newView) != DictionaryIndex::kNotFound)
         raiseError(ErrorCode::DuplicateKey);
-    m_index.erase(hashKey(oldKey));
-    m_entries[*at]->key = newKey;
-    m_index.emplace(hashKey(newKey), *at);
+    m_index.erase(oldView.hash, at);
+    Entry &entry = m_entries[size_t(at)];
+    entry.key = newKey; // the view's text now lives in the entry's own key
+    entry.hash = newView.hash;
+    entry.kind = newView.kind;
+    entry.number = newView.number;
+    m_index.insert(newView.hash, at);
 }
 
 std::vector<Variant> Dictionary::keys() const
 {
     std::vector<Variant> out;
-    out.reserve(m_index.size());
-    for (const auto &entry : m_entries) {
-        if (entry)
-            out.push_back(entry->key);
+    out.reserve(size_t(m_count));
+    for (const Entry &entry : m_entries) {
+        if (entry.live)
+            out.push_back(entry.key);
     }
     return out;
 }
@@ -220,10 +306,10 @@ std::vector<Variant> Dictionary::keys() const
 std::vector<Variant> Dictionary::items() const
 {
     std::vector<Variant> out;
-    out.reserve(m_index.size());
-    for (const auto &entry : m_entries) {
-        if (entry)
-            out.push_back(entry->item);
+    out.reserve(size_t(m_count));
+    for (const Entry &entry : m_entries) {
+        if (entry.live)
+            out.push_back(entry.item);
     }
     return out;
 }

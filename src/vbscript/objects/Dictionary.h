@@ -1,12 +1,10 @@
 #pragma once
 
 #include "vbscript/HostObject.h"
+#include "vbscript/objects/DictionaryIndex.h"
 
-#include <QHash>
+#include <QStringView>
 
-#include <unordered_map>
-
-#include <optional>
 #include <vector>
 
 // Scripting.Dictionary (TypeName "Dictionary"): keys in insertion order,
@@ -36,40 +34,40 @@ public:
     void remove(const Variant &key);
     void removeAll();
     void rename(const Variant &oldKey, const Variant &newKey);
-    qint32 count() const { return qint32(m_index.size()); }
+    qint32 count() const { return m_count; }
     std::vector<Variant> keys() const;
     std::vector<Variant> items() const;
 
 private:
+    // A key as the index sees it, read from a Variant without copying: its
+    // kind (one kind never equals another), its number (numbers, dates,
+    // objects by address) or its text, and its hash.
+    struct KeyView {
+        quint8 kind = 0;
+        double number = 0;
+        QStringView text;
+        size_t hash = 0;
+    };
+
     struct Entry {
         Variant key;
         Variant item;
-    };
-
-    struct Key {
-        int kind = 0; // one kind never equals another: "1" is not 1
-        QString text;
+        size_t hash = 0;
+        quint8 kind = 0;
         double number = 0;
-        friend bool operator==(const Key &a, const Key &b)
-        {
-            return a.kind == b.kind && a.number == b.number && a.text == b.text;
-        }
-    };
-    struct KeyHash {
-        size_t operator()(const Key &k) const
-        {
-            return k.kind == 2 ? qHash(k.text, size_t(k.kind)) : qHash(k.number, size_t(k.kind));
-        }
+        bool live = true;
     };
 
-    Key hashKey(const Variant &key) const;
+    KeyView viewOf(const Variant &key) const;
+    bool matches(const Entry &entry, const KeyView &key) const;
     Variant dispatch(int member, Access access, Args args, const Variant &value);
-    std::optional<size_t> find(const Variant &key) const;
-    size_t insert(const Variant &key, const Variant &item);
+    qint32 find(const KeyView &key) const;
+    qint32 insert(const KeyView &view, const Variant &key, const Variant &item);
     void compact();
 
-    std::vector<std::optional<Entry>> m_entries; // insertion order; removed ones are empty
-    std::unordered_map<Key, size_t, KeyHash> m_index; // key -> position in m_entries
+    std::vector<Entry> m_entries; // insertion order; removed ones are not live
+    DictionaryIndex m_index;      // hash -> position in m_entries
+    qint32 m_count = 0;
     bool m_textCompare = false;
 };
 

@@ -10,6 +10,22 @@
 // tight loops (dictionaries) dispatch with it instead of a registration table.
 namespace MemberName {
 
+// Whether `name` is `candidate` (ASCII letters) in any letter case.
+inline bool equalsIgnoringCase(const QString &name, QLatin1StringView candidate)
+{
+    if (name.size() != candidate.size())
+        return false;
+    const char16_t *text = reinterpret_cast<const char16_t *>(name.constData());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = text[i];
+        const char16_t wanted = char16_t(uchar(candidate.data()[i]));
+        if (c != wanted && (c > 0x7F || (c | 0x20) != (wanted | 0x20) || (wanted | 0x20) < 'a'
+                            || (wanted | 0x20) > 'z'))
+            return false;
+    }
+    return true;
+}
+
 // The position of `name` in `names`, or -1. The empty name (the default
 // member) is position `defaultIndex`.
 inline int indexOf(const QString &name, std::initializer_list<QLatin1StringView> names, int defaultIndex)
@@ -18,7 +34,7 @@ inline int indexOf(const QString &name, std::initializer_list<QLatin1StringView>
         return defaultIndex;
     int i = 0;
     for (const QLatin1StringView candidate : names) {
-        if (name.size() == candidate.size() && name.compare(candidate, Qt::CaseInsensitive) == 0)
+        if (equalsIgnoringCase(name, candidate))
             return i;
         ++i;
     }

@@ -7,6 +7,10 @@
 
 #include <QTest>
 
+#include <algorithm>
+
+Q_DECLARE_METATYPE(vbs::Variant)
+
 using vbs::Variant;
 using Access = vbs::HostObject::Access;
 
@@ -251,6 +255,73 @@ private slots:
         QCOMPARE(vbs::toLong(keys.asArray().elements().front()), 1);
         QCOMPARE(vbs::toLong(keys.asArray().elements().back()), 999);
         QCOMPARE(vbs::toLong(get(d, "Item", {999})), 1998);
+    }
+
+    // Which keys are one key: the index hashes each kind its own way, and
+    // the hash must agree with the comparison in both compare modes.
+    void dictionaryKeyIdentity_data()
+    {
+        QTest::addColumn<Variant>("first");
+        QTest::addColumn<Variant>("second");
+        QTest::addColumn<int>("compareMode");
+        QTest::addColumn<bool>("sameKey");
+        QTest::newRow("Long and Double") << Variant(7) << Variant(7.0) << 0 << true;
+        QTest::newRow("Integer and Byte") << Variant::fromInteger(3) << Variant::fromByte(3) << 0 << true;
+        QTest::newRow("zero and minus zero") << Variant(0.0) << Variant(-0.0) << 0 << true;
+        QTest::newRow("True is -1") << Variant(true) << Variant(-1) << 0 << true;
+        QTest::newRow("text is not number") << Variant("7") << Variant(7) << 0 << false;
+        QTest::newRow("date is not number") << Variant::fromDate(2) << Variant(2) << 0 << false;
+        QTest::newRow("Empty is not zero") << Variant() << Variant(0) << 0 << false;
+        QTest::newRow("Empty is not empty text") << Variant() << Variant("") << 0 << false;
+        QTest::newRow("binary keeps case") << Variant("Key") << Variant("KEY") << 0 << false;
+        QTest::newRow("text folds ASCII") << Variant("Key") << Variant("kEY") << 1 << true;
+        QTest::newRow("text folds accents") << Variant(QStringLiteral("\u00C4rger")) << Variant(QStringLiteral("\u00E4RGER")) << 1 << true;
+        QTest::newRow("text folds Greek") << Variant(QStringLiteral("\u03A3\u039F\u03A6\u0399\u0391"))
+                                          << Variant(QStringLiteral("\u03C3\u03BF\u03C6\u03B9\u03B1")) << 1 << true;
+        QTest::newRow("text keeps letters apart") << Variant("ab") << Variant("ba") << 1 << false;
+        QTest::newRow("text and number") << Variant("1") << Variant(1) << 1 << false;
+    }
+
+    void dictionaryKeyIdentity()
+    {
+        QFETCH(Variant, first);
+        QFETCH(Variant, second);
+        QFETCH(int, compareMode);
+        QFETCH(bool, sameKey);
+        const auto d = vbs::makeDictionary();
+        let(d, "CompareMode", compareMode);
+        get(d, "Add", {first, "first"});
+        QCOMPARE(vbs::toBool(get(d, "Exists", {second})), sameKey);
+        QCOMPARE(errorOf([&] { get(d, "Add", {second, "second"}); }), sameKey ? 457 : 0);
+        QCOMPARE(vbs::toString(get(d, "Item", {first})), "first");
+    }
+
+    // Removing and adding many keys leaves erased slots behind; the index must
+    // keep finding every live key and none of the removed ones, also after
+    // renames and a RemoveAll.
+    void dictionaryChurn()
+    {
+        const auto d = vbs::makeDictionary();
+        for (int round = 0; round < 5; ++round) {
+            for (int i = 0; i < 3000; ++i)
+                let(d, "Item", i, {QStringLiteral("k%1").arg(i + round * 1000)});
+            for (int i = 0; i < 3000; i += 3)
+                get(d, "Remove", {QStringLiteral("k%1").arg(i + round * 1000)});
+        }
+        for (int i = 0; i < 7000; ++i) {
+            const int lastRound = std::min(4, i / 1000); // the last round that set key i
+            const bool removed = (i - lastRound * 1000) % 3 == 0;
+            QCOMPARE(vbs::toBool(get(d, "Exists", {QStringLiteral("k%1").arg(i)})), !removed);
+        }
+        let(d, "Key", "renamed", {"k4001"});
+        QVERIFY(!vbs::toBool(get(d, "Exists", {"k4001"})));
+        QCOMPARE(vbs::toLong(get(d, "Item", {"renamed"})), 1);
+        const Variant keys = get(d, "Keys");
+        QCOMPARE(vbs::toLong(get(d, "Count")), qint32(keys.asArray().size()));
+        get(d, "RemoveAll");
+        QVERIFY(!vbs::toBool(get(d, "Exists", {"renamed"})));
+        get(d, "Add", {"renamed", 2});
+        QCOMPARE(vbs::toLong(get(d, "Count")), 1);
     }
 
 private:
