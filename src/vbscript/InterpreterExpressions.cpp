@@ -385,8 +385,29 @@ Variant Interpreter::evalMember(const MemberExpr &e, Frame &f)
     return callWithArgs(object, e.name, Access::Get, none, Variant(), &f);
 }
 
+// Built-in functions never write to their arguments: they get plain values,
+// without the ByRef bookkeeping script procedures and host members need.
+Variant Interpreter::callBuiltinByValue(const Builtin &b, const std::vector<ExprPtr> &args, Frame &f)
+{
+    const int n = int(args.size());
+    if (n < b.minArgs || (b.maxArgs >= 0 && n > b.maxArgs))
+        raiseError(ErrorCode::WrongArgumentCount);
+    QVarLengthArray<Variant, 6> values(n);
+    for (int i = 0; i < n; ++i)
+        values[i] = eval(*args[size_t(i)], f);
+    return b.function(m_builtinState, Args(values.data(), size_t(n)));
+}
+
 Variant Interpreter::evalCall(const CallExpr &e, Frame &f, Access access)
 {
+    if (e.target->kind == Expr::Kind::Name) {
+        const auto &n = static_cast<const NameExpr &>(*e.target);
+        if (n.binding.kind == NameBinding::Kind::Global) {
+            const GlobalEntry *g = globalFor(n);
+            if (g && g->kind == GlobalEntry::Kind::Builtin)
+                return callBuiltinByValue(*g->builtin, e.args, f);
+        }
+    }
     ArgPack pack;
     evalArgs(e.args, f, pack);
     if (e.target->kind == Expr::Kind::Name && f.proc && f.proc->returnSlot >= 0) {
