@@ -114,13 +114,14 @@ def main(page):
 
     {"dictionary work",
      R"~(Function Main(page)
-  Dim d, i, hits
+  Dim d, i, k, hits
   Set d = CreateObject("Scripting.Dictionary")
   For i = 1 To 100000
     d.Add "key" & i, i
   Next
   For i = 1 To 200000
-    If d.Exists("key" & (i Mod 150000)) Then hits = hits + d("key" & (i Mod 150000))
+    k = "key" & (i Mod 150000)
+    If d.Exists(k) Then hits = hits + d(k)
   Next
   Main = d.Count & "/" & hits
 End Function)~",

@@ -3,6 +3,8 @@
 #include "vbscript/builtins/BuiltinArgs.h"
 #include "vbscript/Windows1252.h"
 
+#include <cstring>
+
 namespace vbs::builtins {
 
 namespace {
@@ -171,15 +173,45 @@ Variant replace(BuiltinState &, Args a)
     return Variant(std::move(out));
 }
 
-// Character by character, as Windows maps case (no special casing); ASCII
-// without a table lookup, since pages are mostly ASCII.
+// Maps the case of four ASCII characters packed in a 64-bit word at once:
+// each 16-bit lane holding a letter of the other case gets 0x20 added
+// (toLower) or taken away (toUpper). Every lane must be below 0x80.
+template <bool toUpper>
+quint64 mapAsciiCase(quint64 lanes)
+{
+    constexpr quint64 ones = 0x0001000100010001ULL;
+    constexpr quint64 high = 0x0080 * ones;
+    const quint64 first = toUpper ? 'a' : 'A';
+    const quint64 last = toUpper ? 'z' : 'Z';
+    // Lane bit 0x80 set where c >= first, and where c > last.
+    const quint64 atLeastFirst = lanes + (0x80 - first) * ones;
+    const quint64 aboveLast = lanes + (0x80 - last - 1) * ones;
+    const quint64 letters = atLeastFirst & ~aboveLast & high;
+    return toUpper ? lanes - (letters >> 2) : lanes + (letters >> 2);
+}
+
+// Character by character, as Windows maps case (no special casing). Pages
+// are mostly ASCII, so runs of four ASCII characters are mapped at once.
 template <bool toUpper>
 QString mapCase(const QString &s)
 {
+    constexpr quint64 nonAscii = 0xFF80FF80FF80FF80ULL;
     QString out(s.size(), Qt::Uninitialized);
     const char16_t *in = reinterpret_cast<const char16_t *>(s.constData());
     char16_t *o = reinterpret_cast<char16_t *>(out.data());
-    for (qsizetype i = 0, n = s.size(); i < n; ++i) {
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (i + 4 <= n) {
+            quint64 lanes;
+            std::memcpy(&lanes, in + i, sizeof lanes);
+            if ((lanes & nonAscii) == 0) {
+                lanes = mapAsciiCase<toUpper>(lanes);
+                std::memcpy(o + i, &lanes, sizeof lanes);
+                i += 4;
+                continue;
+            }
+        }
         const char16_t c = in[i];
         if (c < 128) {
             if (toUpper)
@@ -191,6 +223,7 @@ QString mapCase(const QString &s)
         } else {
             o[i] = char16_t(toUpper ? QChar::toUpper(char32_t(c)) : QChar::toLower(char32_t(c)));
         }
+        ++i;
     }
     return out;
 }

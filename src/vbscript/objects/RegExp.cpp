@@ -4,6 +4,8 @@
 #include "vbscript/objects/RegExpMatches.h"
 #include "vbscript/objects/RegExpPattern.h"
 
+#include <cstring>
+
 namespace vbs {
 
 namespace {
@@ -18,6 +20,29 @@ QString textArg(const Variant &v)
     return toConcatString(v);
 }
 
+// The position of the first surrogate code unit, or n. Four units are
+// tested at once: a word with no unit at or above 0x8000 holds none.
+qsizetype firstSurrogate(const char16_t *data, qsizetype n)
+{
+    constexpr quint64 topBits = 0x8000800080008000ULL;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 lanes;
+        std::memcpy(&lanes, data + i, sizeof lanes);
+        if ((lanes & topBits) == 0)
+            continue;
+        for (qsizetype k = i; k < i + 4; ++k) {
+            if (QChar::isSurrogate(data[k]))
+                return k;
+        }
+    }
+    for (; i < n; ++i) {
+        if (QChar::isSurrogate(data[i]))
+            return i;
+    }
+    return n;
+}
+
 // PCRE needs valid UTF-16, and checking it on every call would rescan the
 // whole text per match. So the text is checked once here: a lone surrogate
 // (which a script can make with ChrW) becomes U+FFFD, keeping every index.
@@ -26,7 +51,7 @@ QString validSubject(const QString &text)
     const char16_t *data = reinterpret_cast<const char16_t *>(text.constData());
     const qsizetype n = text.size();
     QString fixed;
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = firstSurrogate(data, n); i < n; ++i) {
         const char16_t c = data[i];
         bool lone = false;
         if (QChar::isHighSurrogate(c)) {
@@ -153,11 +178,10 @@ bool RegExp::test(const QString &text)
 
 Variant RegExp::execute(const QString &text)
 {
-    std::vector<ObjectRef> matches;
-    forEachMatch(compiled(), text, m_global, [&](const QRegularExpressionMatch &m) {
-        matches.push_back(makeMatch(m));
-    });
-    return Variant(makeMatches(std::move(matches)));
+    const QRegularExpression &re = compiled();
+    auto record = std::make_shared<MatchRecord>(validSubject(text), re.captureCount());
+    forEachMatch(re, record->subject(), m_global, [&](const QRegularExpressionMatch &m) { record->add(m); });
+    return Variant(makeMatches(std::move(record)));
 }
 
 QString RegExp::replace(const QString &text, const QString &replacement)

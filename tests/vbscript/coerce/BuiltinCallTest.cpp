@@ -103,6 +103,12 @@ private slots:
         QTest::newRow("Replace count -2") << "Replace" << List{"a", "a", "b", 1, -2} << "error 5";
         QTest::newRow("LCase") << "LCase" << List{"ÄbC"} << "äbc:8";
         QTest::newRow("UCase Null") << "UCase" << List{N} << "Null:1";
+        // Long enough for the four-at-a-time path, with the characters beside
+        // the letter ranges (@ [ ` {) and non-ASCII letters between runs.
+        QTest::newRow("LCase long mixed") << "LCase" << List{"Hello WORLD @[`{ ÄÖ Zz09AZ"}
+                                          << "hello world @[`{ äö zz09az:8";
+        QTest::newRow("UCase long mixed") << "UCase" << List{"hello world @[`{ äö Zz09az"}
+                                          << "HELLO WORLD @[`{ ÄÖ ZZ09AZ:8";
         QTest::newRow("Trim keeps tabs") << "Trim" << List{"  \ta b\t  "} << "\ta b\t:8";
         QTest::newRow("LTrim") << "LTrim" << List{"  a  "} << "a  :8";
         QTest::newRow("RTrim") << "RTrim" << List{"  a  "} << "  a:8";

@@ -32,6 +32,20 @@ Set r3 = New RegExp
 r3.Pattern = "(a)|(b)"
 MsgBox IsEmpty(r3.Execute("b")(0).SubMatches(0)) & " " & r3.Execute("b")(0).SubMatches(1)
 ' expect: True b
+' Match objects are made on first use, once: a second access gives the same
+' object, and each keeps its own groups after the next Execute.
+r3.Global = True
+Set ms = r3.Execute("xbya")
+Set later = r3.Execute("a")
+s = ""
+For Each m In ms
+    For Each g In m.SubMatches
+        s = s & "[" & g & "]"
+    Next
+    s = s & m.FirstIndex & m.Length & m.Value & ";"
+Next
+MsgBox (ms(1) Is ms.Item(1)) & " " & (ms(0) Is ms(1)) & " " & ms.Count & " " & s & " " & later(0).SubMatches.Count
+' expect: True False 2 [][b]11b;[a][]31a; 2
 On Error Resume Next
 r3.Pattern = "(?<=a)b"
 MsgBox "set: " & Err.Number
