@@ -76,7 +76,6 @@ void FinishPageController::ShowRowError(const QString &text)
 {
     QApplication::beep();
     m_page.lError->setText(text);
-    m_page.lError->adjustSize();
     pauseForError();
     m_page.lError->clear();
 }
