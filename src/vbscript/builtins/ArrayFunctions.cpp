@@ -1,5 +1,6 @@
 // Array, UBound, LBound, Split, Join, Filter.
 #include "vbscript/builtins/BuiltinArgs.h"
+#include "vbscript/builtins/TextFinder.h"
 
 namespace vbs::builtins {
 
@@ -51,9 +52,10 @@ Variant split(BuiltinState &, Args a)
         parts.emplace_back(s);
         return Variant::fromList(std::move(parts));
     }
+    const TextFinder finder(delimiter, cs);
     qsizetype from = 0;
     while (limit == -1 || qint32(parts.size()) < limit - 1) {
-        const qsizetype at = s.indexOf(delimiter, from, cs);
+        const qsizetype at = finder.indexIn(s, from);
         if (at < 0)
             break;
         parts.emplace_back(s.mid(from, at - from));

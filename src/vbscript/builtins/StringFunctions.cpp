@@ -1,9 +1,14 @@
 // Len, Left, Mid, InStr, Replace, Trim, Asc/Chr, Hex, Escape and the other
 // text functions.
 #include "vbscript/builtins/BuiltinArgs.h"
+#include "vbscript/builtins/TextFinder.h"
 #include "vbscript/Windows1252.h"
 
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vbs::builtins {
 
@@ -143,20 +148,21 @@ Variant replace(BuiltinState &, Args a)
     const QStringView rest = QStringView(s).mid(start - 1);
     if (find.isEmpty() || count == 0)
         return Variant(rest.toString());
+    const TextFinder finder(find, cs);
     // When the result could outgrow memory, count the matches first and
     // refuse before building anything.
     const qint64 bound = qint64(rest.size()) + qint64(rest.size() / find.size()) * with.size();
     if (bound > kMaxBuiltString) {
         qint64 matches = 0;
-        for (qsizetype at = rest.indexOf(find, 0, cs); at >= 0 && (count < 0 || matches < count);
-             at = rest.indexOf(find, at + find.size(), cs))
+        for (qsizetype at = finder.indexIn(rest, 0); at >= 0 && (count < 0 || matches < count);
+             at = finder.indexIn(rest, at + find.size()))
             ++matches;
         checkLength(qint64(rest.size()) + matches * (qint64(with.size()) - find.size()));
     }
     QString out;
     qsizetype from = 0;
     while (count != 0) {
-        const qsizetype at = rest.indexOf(find, from, cs);
+        const qsizetype at = finder.indexIn(rest, from);
         if (at < 0)
             break;
         if (out.isEmpty())
@@ -173,58 +179,72 @@ Variant replace(BuiltinState &, Args a)
     return Variant(std::move(out));
 }
 
-// Maps the case of four ASCII characters packed in a 64-bit word at once:
-// each 16-bit lane holding a letter of the other case gets 0x20 added
-// (toLower) or taken away (toUpper). Every lane must be below 0x80.
+// Maps the case of eight characters if all are ASCII (and returns true):
+// a letter of the other case gets 0x20 added (toLower) or taken away.
 template <bool toUpper>
-quint64 mapAsciiCase(quint64 lanes)
+bool mapAsciiBlock(const char16_t *in, char16_t *out)
 {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+    const __m128i nonAscii = _mm_and_si128(v, _mm_set1_epi16(short(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(nonAscii, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(toUpper ? 'a' - 1 : 'A' - 1)),
+                                          _mm_cmplt_epi16(v, _mm_set1_epi16(toUpper ? 'z' + 1 : 'Z' + 1)));
+    const __m128i delta = _mm_and_si128(letters, _mm_set1_epi16(0x20));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), toUpper ? _mm_sub_epi16(v, delta) : _mm_add_epi16(v, delta));
+    return true;
+#else
+    // The same on two 64-bit words of four 16-bit lanes each.
     constexpr quint64 ones = 0x0001000100010001ULL;
-    constexpr quint64 high = 0x0080 * ones;
+    quint64 lanes[2];
+    std::memcpy(lanes, in, sizeof lanes);
+    if (((lanes[0] | lanes[1]) & (0xFF80 * ones)) != 0)
+        return false;
     const quint64 first = toUpper ? 'a' : 'A';
     const quint64 last = toUpper ? 'z' : 'Z';
-    // Lane bit 0x80 set where c >= first, and where c > last.
-    const quint64 atLeastFirst = lanes + (0x80 - first) * ones;
-    const quint64 aboveLast = lanes + (0x80 - last - 1) * ones;
-    const quint64 letters = atLeastFirst & ~aboveLast & high;
-    return toUpper ? lanes - (letters >> 2) : lanes + (letters >> 2);
+    for (quint64 &word : lanes) {
+        // Lane bit 0x80 set where c >= first, and where c > last.
+        const quint64 letters = (word + (0x80 - first) * ones) & ~(word + (0x80 - last - 1) * ones) & (0x80 * ones);
+        word = toUpper ? word - (letters >> 2) : word + (letters >> 2);
+    }
+    std::memcpy(out, lanes, sizeof lanes);
+    return true;
+#endif
 }
 
-// Character by character, as Windows maps case (no special casing). Pages
-// are mostly ASCII, so runs of four ASCII characters are mapped at once.
+// One character, as Windows maps case (no special casing).
+template <bool toUpper>
+char16_t mapCharCase(char16_t c)
+{
+    if (c < 128) {
+        if (toUpper)
+            return (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
+        return (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c;
+    }
+    if (QChar::isSurrogate(c))
+        return c;
+    return char16_t(toUpper ? QChar::toUpper(char32_t(c)) : QChar::toLower(char32_t(c)));
+}
+
+// Character by character; pages are mostly ASCII, so blocks of eight ASCII
+// characters are mapped at once.
 template <bool toUpper>
 QString mapCase(const QString &s)
 {
-    constexpr quint64 nonAscii = 0xFF80FF80FF80FF80ULL;
     QString out(s.size(), Qt::Uninitialized);
     const char16_t *in = reinterpret_cast<const char16_t *>(s.constData());
     char16_t *o = reinterpret_cast<char16_t *>(out.data());
     const qsizetype n = s.size();
     qsizetype i = 0;
-    while (i < n) {
-        if (i + 4 <= n) {
-            quint64 lanes;
-            std::memcpy(&lanes, in + i, sizeof lanes);
-            if ((lanes & nonAscii) == 0) {
-                lanes = mapAsciiCase<toUpper>(lanes);
-                std::memcpy(o + i, &lanes, sizeof lanes);
-                i += 4;
-                continue;
-            }
+    for (; i + 8 <= n; i += 8) {
+        if (!mapAsciiBlock<toUpper>(in + i, o + i)) {
+            for (qsizetype k = i; k < i + 8; ++k)
+                o[k] = mapCharCase<toUpper>(in[k]);
         }
-        const char16_t c = in[i];
-        if (c < 128) {
-            if (toUpper)
-                o[i] = (c >= 'a' && c <= 'z') ? char16_t(c - 32) : c;
-            else
-                o[i] = (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c;
-        } else if (QChar::isSurrogate(c)) {
-            o[i] = c;
-        } else {
-            o[i] = char16_t(toUpper ? QChar::toUpper(char32_t(c)) : QChar::toLower(char32_t(c)));
-        }
-        ++i;
     }
+    for (; i < n; ++i)
+        o[i] = mapCharCase<toUpper>(in[i]);
     return out;
 }
 
