@@ -184,6 +184,9 @@ private:
                            const Variant &value, Variant *storage, const Frame *f);
     Variant callProcedure(const Procedure &proc, ScriptObject *me, ArgPack &pack);
     Variant callBuiltin(const Builtin &b, ArgPack &pack);
+    Variant *plainVariable(const NameExpr &n, Frame &f);
+    bool indexArrayVariable(const CallExpr &e, Frame &f, HostObject::Access access, const Variant &value,
+                            Variant *result);
     Variant callBuiltinByValue(const Builtin &b, const std::vector<ExprPtr> &args, Frame &f);
     void assignTo(Variant &slot, const Variant &value, bool isSet);
     void assignTarget(const Expr &target, const Variant &value, bool isSet, Frame &f);

@@ -398,6 +398,54 @@ Variant Interpreter::callBuiltinByValue(const Builtin &b, const std::vector<Expr
     return b.function(m_builtinState, Args(values.data(), size_t(n)));
 }
 
+// The variable a name stands for, where finding it runs no code and the
+// name cannot mean a call (a Function's own name can: it is left out).
+Variant *Interpreter::plainVariable(const NameExpr &n, Frame &f)
+{
+    const NameBinding &b = n.binding;
+    switch (b.kind) {
+    case NameBinding::Kind::Local:
+        return f.varSlots[b.slot];
+    case NameBinding::Kind::Field:
+        return &f.me->field(b.slot);
+    case NameBinding::Kind::Global: {
+        GlobalEntry *g = globalFor(n);
+        return g && g->kind == GlobalEntry::Kind::Variable ? &g->value : nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// a(i, j) on a variable holding an array, read or assigned without the
+// general call machinery. Returns false (having evaluated nothing) when the
+// name is not such a variable.
+bool Interpreter::indexArrayVariable(const CallExpr &e, Frame &f, Access access, const Variant &value,
+                                     Variant *result)
+{
+    if (e.target->kind != Expr::Kind::Name || e.args.empty())
+        return false;
+    const auto &n = static_cast<const NameExpr &>(*e.target);
+    Variant *var = plainVariable(n, f);
+    if (!var || !var->isArray())
+        return false;
+    ArgPack pack;
+    const int count = int(e.args.size());
+    pack.values.resize(count);
+    pack.refs.resize(count);
+    for (int i = 0; i < count; ++i) {
+        pack.values[i] = eval(*e.args[size_t(i)], f);
+        pack.refs[i] = &pack.values[i];
+    }
+    var = plainVariable(n, f); // an index expression may have changed it
+    if (!var) {
+        *result = invokeTarget(n, f, access, pack, value);
+        return true;
+    }
+    *result = indexOrDefault(*var, access, pack, value, var, &f);
+    return true;
+}
+
 Variant Interpreter::evalCall(const CallExpr &e, Frame &f, Access access)
 {
     if (e.target->kind == Expr::Kind::Name) {
@@ -407,6 +455,9 @@ Variant Interpreter::evalCall(const CallExpr &e, Frame &f, Access access)
             if (g && g->kind == GlobalEntry::Kind::Builtin)
                 return callBuiltinByValue(*g->builtin, e.args, f);
         }
+        Variant element;
+        if (indexArrayVariable(e, f, access, Variant(), &element))
+            return element;
     }
     ArgPack pack;
     evalArgs(e.args, f, pack);
@@ -640,6 +691,9 @@ void Interpreter::assignTarget(const Expr &target, const Variant &value, bool is
     }
     case Expr::Kind::Call: {
         const auto &call = static_cast<const CallExpr &>(target);
+        Variant ignored;
+        if (indexArrayVariable(call, f, access, value, &ignored))
+            return;
         ArgPack pack;
         evalArgs(call.args, f, pack);
         invokeTarget(*call.target, f, access, pack, value);
