@@ -16,6 +16,7 @@ struct NamedBuiltin {
 };
 
 std::span<const NamedBuiltin> stringFunctions();
+std::span<const NamedBuiltin> byteFunctions();
 std::span<const NamedBuiltin> conversionFunctions();
 std::span<const NamedBuiltin> mathFunctions();
 std::span<const NamedBuiltin> typeFunctions();

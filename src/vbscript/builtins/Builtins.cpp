@@ -11,7 +11,7 @@ namespace {
 QHash<QString, Builtin> buildTable()
 {
     QHash<QString, Builtin> table;
-    for (auto family : {builtins::stringFunctions(), builtins::conversionFunctions(),
+    for (auto family : {builtins::stringFunctions(), builtins::byteFunctions(), builtins::conversionFunctions(),
                         builtins::mathFunctions(), builtins::typeFunctions(),
                         builtins::arrayFunctions(), builtins::dateFunctions(),
                         builtins::formatFunctions()}) {

@@ -103,6 +103,20 @@ private slots:
         QTest::newRow("Replace count -2") << "Replace" << List{"a", "a", "b", 1, -2} << "error 5";
         QTest::newRow("LCase") << "LCase" << List{"ÄbC"} << "äbc:8";
         QTest::newRow("UCase Null") << "UCase" << List{N} << "Null:1";
+        QTest::newRow("ChrB") << "ChrB" << List{66} << "B:8";
+        QTest::newRow("ChrB 256") << "ChrB" << List{256} << "error 5";
+        QTest::newRow("ChrB Null") << "ChrB" << List{N} << "error 94";
+        QTest::newRow("LeftB odd count") << "LeftB" << List{"abc", 3} << "ab:8";
+        QTest::newRow("LeftB Null") << "LeftB" << List{N, 1} << "Null:1";
+        QTest::newRow("LeftB negative") << "LeftB" << List{"a", -1} << "error 5";
+        QTest::newRow("RightB past start") << "RightB" << List{"ab", 9} << "ab:8";
+        QTest::newRow("MidB aligned") << "MidB" << List{"abcd", 3, 4} << "bc:8";
+        QTest::newRow("MidB to end") << "MidB" << List{"abcd", 5} << "cd:8";
+        QTest::newRow("MidB past end") << "MidB" << List{"ab", 9, 1} << ":8";
+        QTest::newRow("MidB start 0") << "MidB" << List{"ab", 0} << "error 5";
+        QTest::newRow("InStrB Null start") << "InStrB" << List{N, "a", "b"} << "error 94";
+        QTest::newRow("InStrB Null text") << "InStrB" << List{"a", N} << "Null:1";
+        QTest::newRow("InStrB start 0") << "InStrB" << List{0, "a", "b"} << "error 5";
         // Long enough for the four-at-a-time path, with the characters beside
         // the letter ranges (@ [ ` {) and non-ASCII letters between runs.
         QTest::newRow("LCase long mixed") << "LCase" << List{"Hello WORLD @[`{ ÄÖ Zz09AZ"}
