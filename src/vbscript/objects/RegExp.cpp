@@ -71,12 +71,11 @@ QString validSubject(const QString &text)
     return fixed.isNull() ? text : fixed;
 }
 
-// Walks the matches of `re` in `text` the way JScript does: after an empty
-// match the search moves on by one character.
+// Walks the matches of `re` in `subject` (already through validSubject) the
+// way JScript does: after an empty match the search moves on by one character.
 template <typename Visit>
-void forEachMatch(const QRegularExpression &re, const QString &text, bool global, Visit visit)
+void forEachMatch(const QRegularExpression &re, const QString &subject, bool global, Visit visit)
 {
-    const QString subject = validSubject(text);
     qsizetype from = 0;
     while (from <= subject.size()) {
         const QRegularExpressionMatch m = re.match(subject, from, QRegularExpression::NormalMatch,
@@ -188,7 +187,7 @@ QString RegExp::replace(const QString &text, const QString &replacement)
 {
     QString out;
     qsizetype copied = 0;
-    forEachMatch(compiled(), text, m_global, [&](const QRegularExpressionMatch &m) {
+    forEachMatch(compiled(), validSubject(text), m_global, [&](const QRegularExpressionMatch &m) {
         out += QStringView(text).mid(copied, m.capturedStart(0) - copied);
         expand(out, replacement, m, text);
         copied = m.capturedEnd(0);
