@@ -149,6 +149,7 @@ private:
     Variant eval(const Expr &e, Frame &f);
     Variant evalName(const NameExpr &n, Frame &f);
     Variant evalBinary(const BinaryExpr &e, Frame &f);
+    Variant applyBinary(const BinaryExpr &e, const Variant &a, const Variant &b);
     Variant evalMember(const MemberExpr &e, Frame &f);
     Variant evalCall(const CallExpr &e, Frame &f, HostObject::Access access);
     Variant evalNew(const NewExpr &e, Frame &f);

@@ -132,24 +132,73 @@ static const Variant *valueInPlace(const Expr &e, const Frame &f)
     return nullptr;
 }
 
+static bool bothIntegers(const Variant &a, const Variant &b)
+{
+    const VarType ta = a.type();
+    const VarType tb = b.type();
+    return (ta == VarType::Integer || ta == VarType::Long) && (tb == VarType::Integer || tb == VarType::Long);
+}
+
+static qint32 integerValue(const Variant &v)
+{
+    return v.type() == VarType::Integer ? v.asInteger() : v.asLong();
+}
+
+// Integer or Long operands, the most common case in loops: the same results
+// as the general operators (Integer -> Long -> Double on overflow), without
+// their conversions. Returns false for operators it leaves to them.
+static bool integerOperation(BinaryOp op, const Variant &a, const Variant &b, Variant &result)
+{
+    const qint64 x = integerValue(a);
+    const qint64 y = integerValue(b);
+    const bool integerTyped = a.type() == VarType::Integer && b.type() == VarType::Integer;
+    auto fit = [&](qint64 v) {
+        if (integerTyped && v >= -32768 && v <= 32767)
+            return Variant::fromInteger(qint16(v));
+        return Variant(v); // Long, or Double beyond the Long range
+    };
+    switch (op) {
+    case BinaryOp::Add: result = fit(x + y); return true;
+    case BinaryOp::Subtract: result = fit(x - y); return true;
+    case BinaryOp::Multiply: result = fit(x * y); return true;
+    case BinaryOp::Mod:
+        if (y == 0)
+            return false;
+        result = fit(y == -1 ? 0 : qint32(x) % qint32(y));
+        return true;
+    case BinaryOp::Equal: result = Variant(x == y); return true;
+    case BinaryOp::NotEqual: result = Variant(x != y); return true;
+    case BinaryOp::Less: result = Variant(x < y); return true;
+    case BinaryOp::LessEqual: result = Variant(x <= y); return true;
+    case BinaryOp::Greater: result = Variant(x > y); return true;
+    case BinaryOp::GreaterEqual: result = Variant(x >= y); return true;
+    default: return false;
+    }
+}
+
 Variant Interpreter::evalBinary(const BinaryExpr &e, Frame &f)
 {
     // Operands are read in place where that cannot change the result: the
     // right one always (nothing runs between reading it and the operator),
     // the left one only when the right one cannot run code that changes it.
-    Variant leftHolder, rightHolder;
-    const Variant *right = valueInPlace(*e.right, f);
-    const Variant *left = right ? valueInPlace(*e.left, f) : nullptr;
-    if (!left) {
-        leftHolder = eval(*e.left, f);
-        left = &leftHolder;
+    if (const Variant *right = valueInPlace(*e.right, f)) {
+        if (const Variant *left = valueInPlace(*e.left, f))
+            return applyBinary(e, *left, *right);
+        const Variant left = eval(*e.left, f);
+        return applyBinary(e, left, *right);
     }
-    if (!right) {
-        rightHolder = eval(*e.right, f);
-        right = &rightHolder;
+    const Variant left = eval(*e.left, f);
+    const Variant right = eval(*e.right, f);
+    return applyBinary(e, left, right);
+}
+
+Variant Interpreter::applyBinary(const BinaryExpr &e, const Variant &a, const Variant &b)
+{
+    if (bothIntegers(a, b)) {
+        Variant result;
+        if (integerOperation(e.op, a, b, result))
+            return result;
     }
-    const Variant &a = *left;
-    const Variant &b = *right;
     switch (e.op) {
     case BinaryOp::Add: return Ops::add(a, b);
     case BinaryOp::Subtract: return Ops::subtract(a, b);
@@ -448,15 +497,18 @@ bool Interpreter::indexArrayVariable(const CallExpr &e, Frame &f, Access access,
 
 Variant Interpreter::evalCall(const CallExpr &e, Frame &f, Access access)
 {
+    const Procedure *procedure = nullptr; // a script procedure called by its global name
     if (e.target->kind == Expr::Kind::Name) {
         const auto &n = static_cast<const NameExpr &>(*e.target);
         if (n.binding.kind == NameBinding::Kind::Global) {
             const GlobalEntry *g = globalFor(n);
             if (g && g->kind == GlobalEntry::Kind::Builtin)
                 return callBuiltinByValue(*g->builtin, e.args, f);
+            if (g && g->kind == GlobalEntry::Kind::Procedure)
+                procedure = g->procedure;
         }
         Variant element;
-        if (indexArrayVariable(e, f, access, Variant(), &element))
+        if (!procedure && indexArrayVariable(e, f, access, Variant(), &element))
             return element;
     }
     ArgPack pack;
@@ -469,15 +521,10 @@ Variant Interpreter::evalCall(const CallExpr &e, Frame &f, Access access)
         if (self)
             return callProcedure(*f.proc, f.me, pack);
     }
-    if (e.target->kind == Expr::Kind::Name) {
-        // Calls of script procedures by a cached global name go straight in.
-        const auto &n = static_cast<const NameExpr &>(*e.target);
-        if (n.binding.kind == NameBinding::Kind::Global && n.binding.cached
-            && n.binding.cached->kind == GlobalEntry::Kind::Procedure) {
-            Variant result = callProcedure(*n.binding.cached->procedure, nullptr, pack);
-            writeBackElements(pack);
-            return result;
-        }
+    if (procedure) {
+        Variant result = callProcedure(*procedure, nullptr, pack);
+        writeBackElements(pack);
+        return result;
     }
     Variant result = invokeTarget(*e.target, f, access, pack, Variant());
     writeBackElements(pack);

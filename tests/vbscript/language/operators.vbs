@@ -39,3 +39,17 @@ If 1 <> Not 0 Then MsgBox "not binds loosely"
 ' expect: not binds loosely
 MsgBox TypeName(#1/2/2003# + 1) & " " & TypeName(#1/2/2003# - #1/1/2003#)
 ' expect: Date Double
+' Integer and Long operands: promotion on overflow, Mod and \ by -1, Mod by 0
+a = CInt(200) : b = CInt(200)
+MsgBox TypeName(a * b) & " " & (a * b) & " " & TypeName(a + b) & " " & TypeName(CInt(-32768) - CInt(1)) & " " & TypeName(2147483647 + 1) & " " & (2147483647 + 1)
+' expect: Long 40000 Integer Long Double 2147483648
+m = CLng(-2147483647) - 1
+MsgBox TypeName(m) & " " & (m Mod -1) & " " & TypeName(CInt(7) Mod CInt(-1)) & " " & (-7 Mod 3) & " " & (m \ -1) & " " & TypeName(m \ -1)
+' expect: Long 0 Integer -1 2147483648 Double
+MsgBox (3 < 5) & " " & (CInt(3) = CLng(3)) & " " & TypeName(3 <> 4) & " " & (m * m)
+' expect: True True Boolean 4.61168601842739E+18
+On Error Resume Next
+x = CLng(5) Mod 0
+MsgBox Err.Number
+' expect: 11
+On Error GoTo 0
