@@ -7,6 +7,8 @@
 
 namespace vbs {
 
+class ScriptObject;
+
 // Steps through a collection for For Each.
 class Enumerator
 {
@@ -54,6 +56,10 @@ public:
 
     // For Each support; nullptr means "not a collection" (error 451).
     virtual std::unique_ptr<Enumerator> enumerate() { return nullptr; }
+
+    // The engine's own class instances answer with themselves (cheaper than a
+    // dynamic_cast on every member call); host objects keep this default.
+    virtual ScriptObject *asScriptObject() { return nullptr; }
 };
 
 // An Enumerator over a fixed list of values (a snapshot).

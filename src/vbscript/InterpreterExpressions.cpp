@@ -624,7 +624,7 @@ Variant Interpreter::callWithArgs(const Variant &target, const QString &member, 
     const ObjectRef &object = target.asObject();
     if (!object)
         raiseError(ErrorCode::ObjectNotSet);
-    if (auto *script = dynamic_cast<ScriptObject *>(object.get())) {
+    if (ScriptObject *script = object->asScriptObject()) {
         const bool inside = f && f->me && &f->me->classDef() == &script->classDef();
         return invokeMember(*script, member.toLower(), access, pack, value, inside);
     }

@@ -32,6 +32,7 @@ public:
     const ClassDef &classDef() const { return m_class; }
     Variant &field(int index) { return m_fields[size_t(index)]; }
 
+    ScriptObject *asScriptObject() override { return this; }
     QString typeName() const override { return m_class.name; }
     bool hasMember(const QString &name) const override;
     Variant invoke(const QString &name, Access access, Args args, const Variant &value) override;
