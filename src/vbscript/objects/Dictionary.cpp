@@ -129,11 +129,33 @@ size_t numberHash(double number, quint8 kind)
     return mix(bits ^ (quint64(kind) << 56));
 }
 
+// The hash of a text key, four characters per step. Keys are mostly short
+// and made fresh for each lookup ("key" & i), so the hash is computed often
+// and must be cheap; the per-process seed keeps crafted keys from piling up
+// in one place of the table.
+size_t textHash(QStringView text)
+{
+    static const quint64 seed = QHashSeed::globalSeed();
+    quint64 h = seed ^ (quint64(text.size()) * 0x9e3779b97f4a7c15ULL);
+    const char16_t *p = text.utf16();
+    qsizetype n = text.size();
+    for (; n >= 4; p += 4, n -= 4) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        h = (h ^ word) * 0xff51afd7ed558ccdULL;
+        h ^= h >> 32;
+    }
+    for (; n > 0; ++p, --n)
+        h = (h ^ *p) * 0x100000001b3ULL;
+    return mix(h);
+}
+
 // A hash that agrees with comparing without regard to case: each code
 // point is case-folded as QStringView::compare(Qt::CaseInsensitive) does.
 size_t foldedHash(QStringView text)
 {
-    quint64 h = 0xcbf29ce484222325ULL;
+    static const quint64 seed = QHashSeed::globalSeed();
+    quint64 h = 0xcbf29ce484222325ULL ^ seed;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = text[i].unicode();
@@ -161,7 +183,7 @@ Dictionary::KeyView Dictionary::viewOf(const Variant &key) const
         return {NullKey, 0, {}, numberHash(0, NullKey)};
     case VarType::String: {
         const QStringView text = key.asString();
-        return {TextKey, 0, text, m_textCompare ? foldedHash(text) : qHash(text)};
+        return {TextKey, 0, text, m_textCompare ? foldedHash(text) : textHash(text)};
     }
     case VarType::Object: {
         const double address = double(quintptr(key.asObject().get()));
