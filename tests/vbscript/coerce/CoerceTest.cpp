@@ -41,6 +41,9 @@ private slots:
         QTest::newRow("byte") << Variant::fromByte(255) << "255";
         QTest::newRow("integer") << Variant::fromInteger(-32768) << "-32768";
         QTest::newRow("long") << Variant::fromLong(2147483647) << "2147483647";
+        QTest::newRow("long min") << Variant::fromLong(-2147483647 - 1) << "-2147483648";
+        QTest::newRow("long zero") << Variant::fromLong(0) << "0";
+        QTest::newRow("byte") << Variant::fromByte(255) << "255";
         QTest::newRow("0.1+0.2") << Variant(0.1 + 0.2) << "0.3";
         QTest::newRow("1/3") << Variant(1.0 / 3) << "0.333333333333333";
         QTest::newRow("-2/3") << Variant(-2.0 / 3) << "-0.666666666666667";
