@@ -11,7 +11,7 @@
 #include "platform/WorkTracker.h"
 #include "scripthost/Web.h"
 #include "ui/ClickableLabel.h"
-#include "ui/LookupWebView.h"
+#include "ui/ScriptWebView.h"
 #include "ui/NavigationBar.h"
 #include "ui/NewTagBox.h"
 #include "ui/pages/LookupPage.h"
@@ -24,7 +24,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -73,11 +72,8 @@ LookupPageController::LookupPageController(const Parts &parts, QObject *parent)
     , m_page(parts.page)
     , m_lookup(parts.table, parts.engine, *this, parts.tempFolder)
 {
-    m_webView = new LookupWebView(m_page.web);
-    auto *layout = new QVBoxLayout(m_page.web);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_webView);
-    connect(&m_parts.engine.web(), &Web::pageLoaded, m_webView, &LookupWebView::showPage);
+    m_webView = ScriptWebView::placeInto(m_page.web);
+    m_webView->follow(m_parts.engine.web());
     connect(&m_parts.work, &WorkTracker::stopRequested, this, &LookupPageController::stop);
     connectControls();
 }

@@ -12,7 +12,7 @@ class DesktopServices;
 class FileTable;
 class LookupEngine;
 class LookupPage;
-class LookupWebView;
+class ScriptWebView;
 class MessageBoxes;
 class QPushButton;
 class WorkTracker;
@@ -97,7 +97,7 @@ private:
     Parts m_parts;
     LookupPage &m_page;
     TagLookup m_lookup;
-    LookupWebView *m_webView = nullptr;
+    ScriptWebView *m_webView = nullptr;
     bool m_lookupRunning = false;
     bool m_automaticRunning = false;
     bool m_automaticStopped = false;
