@@ -169,7 +169,7 @@ void TestApplyKill::killedRunLosesNothing()
     QCOMPARE(whole.newTags, FileCount);
     QCOMPARE(whole.leftovers, 0);
 
-    constexpr int Rounds = 25;
+    constexpr int Rounds = 60;
     Tally killed;
     for (int number = 1; number <= Rounds; ++number) {
         const Round round = prepare(number);
