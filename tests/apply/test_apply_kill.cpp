@@ -173,7 +173,9 @@ void TestApplyKill::killedRunLosesNothing()
     Tally killed;
     for (int number = 1; number <= Rounds; ++number) {
         const Round round = prepare(number);
-        runHelper(round, QRandomGenerator::global()->bounded(fullRunUs + 1));
+        // Every other kill lands in the last third, where the files move.
+        const qint64 from = number % 2 ? 0 : fullRunUs * 2 / 3;
+        runHelper(round, from + QRandomGenerator::global()->bounded(fullRunUs - from + 1));
         check(round, killed);
         if (QTest::currentTestFailed())
             return;
