@@ -2,7 +2,7 @@
 
 #include "Console.h"
 #include "InterruptStop.h"
-#include "TagInfoResult.h"
+#include "lookup/ScriptResult.h"
 
 #include "scripthost/CScript.h"
 #include "vbscript/Coerce.h"
@@ -95,15 +95,17 @@ int ScriptTool::runLookup()
     if (!m_engine.run(QStringLiteral("GetTagInfo"), arguments, &result))
         return failWithReport(m_options.tagInfoArguments.front());
 
-    const TagInfoResult info = TagInfoResult::read(result);
+    const ScriptResult info = ScriptResult::read(result);
     Console::out(QStringLiteral("Success: %1\n").arg(info.found ? "True" : "False"));
-    if (!info.isArray) {
+    if (!result.isArray()) {
         Console::err(QStringLiteral("GetTagInfo returned no array.\n"));
         return kNotFound;
     }
-    for (int f = 0; f < TagInfoResult::kFieldCount; ++f) {
-        const QString value = info.fields[f].value_or(QStringLiteral("(not given: left as it was)"));
-        Console::out(QStringLiteral("%1: %2\n").arg(TagInfoResult::fieldNames()[f], value));
+    static const char *const fieldNames[ScriptResult::kFieldCount] = {
+        "Artist", "Album", "Title", "Track", "Genre", "Year"};
+    for (int f = 1; f <= ScriptResult::kFieldCount; ++f) {
+        const QString value = info.field(f).value_or(QStringLiteral("(not given: left as it was)"));
+        Console::out(QStringLiteral("%1: %2\n").arg(QLatin1String(fieldNames[f - 1]), value));
     }
     if (!info.found)
         return kNotFound;
