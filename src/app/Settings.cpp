@@ -92,6 +92,23 @@ void Settings::writeAtClose(const QStringList &scriptNamesInOrder, const WizardO
     writeOptions(options);
 }
 
+int Settings::transferTimeoutSeconds() const
+{
+    return readPositive(QStringLiteral("TransferTimeout"), 30);
+}
+
+qint64 Settings::maxResponseBytes() const
+{
+    return qint64(readPositive(QStringLiteral("MaxResponseMB"), 50)) * 1024 * 1024;
+}
+
+int Settings::readPositive(const QString &key, int fallback) const
+{
+    bool ok = false;
+    const int value = readText(key, QString()).trimmed().toInt(&ok);
+    return ok && value >= 1 ? value : fallback;
+}
+
 bool Settings::readTick(const QString &key, bool fallback) const
 {
     const QString stored = readText(key, tickText(fallback)).trimmed();

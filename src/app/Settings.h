@@ -31,12 +31,20 @@ public:
     // so that an option wins over a script that happens to share its key.
     void writeAtClose(const QStringList &scriptNamesInOrder, const WizardOptions &options);
 
+    // Limits of the web transfers lookup scripts and album art make. Kept
+    // only in the store, under "TransferTimeout" (seconds) and
+    // "MaxResponseMB"; a value that is not a whole number from 1 up reads as
+    // the default (30 s, 50 MB).
+    int transferTimeoutSeconds() const;
+    qint64 maxResponseBytes() const;
+
     static QString defaultPathTemplate();
     static WizardOptions defaults();
 
 private:
     bool readTick(const QString &key, bool fallback) const;
     QString readText(const QString &key, const QString &fallback) const;
+    int readPositive(const QString &key, int fallback) const;
     void write(const QString &key, const QString &value);
 
     std::unique_ptr<QSettings> m_store;

@@ -7,8 +7,8 @@
 #include "scripthost/Web.h"
 #include "vbscript/Coerce.h"
 
-LookupEngine::LookupEngine()
-    : m_host(std::make_unique<ScriptHost>())
+LookupEngine::LookupEngine(const HttpSettings &limits)
+    : m_host(std::make_unique<ScriptHost>(limits))
 {
 }
 

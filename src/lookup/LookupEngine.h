@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scripthost/HttpSettings.h"
+
 #include "vbscript/Engine.h"
 
 #include <QString>
@@ -22,7 +24,7 @@ class Web;
 class LookupEngine
 {
 public:
-    LookupEngine();
+    explicit LookupEngine(const HttpSettings &limits = HttpSettings());
     ~LookupEngine();
     LookupEngine(const LookupEngine &) = delete;
     LookupEngine &operator=(const LookupEngine &) = delete;

@@ -1,5 +1,6 @@
 #include "ui/LookupStepActions.h"
 
+#include "app/Settings.h"
 #include "filetable/AlbumArtFiles.h"
 #include "lookup/LookupEngine.h"
 #include "lookup/ScriptFolders.h"
@@ -23,10 +24,18 @@ constexpr int kAnswerOk = 1;
 constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
 
+HttpSettings transferLimits(const Settings &settings)
+{
+    HttpSettings limits;
+    limits.timeoutSeconds = settings.transferTimeoutSeconds();
+    limits.maxResponseBytes = settings.maxResponseBytes();
+    return limits;
+}
+
 } // namespace
 
 LookupStepActions::LookupStepActions(WizardWindow &window, QStringList scriptFolders)
-    : m_engine(std::make_unique<LookupEngine>())
+    : m_engine(std::make_unique<LookupEngine>(transferLimits(window.settings())))
     , m_status(std::make_unique<StatusBoxSink>(window.picNav->txtStatus))
 {
     m_engine->setStatusSink(m_status.get());

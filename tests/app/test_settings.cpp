@@ -102,6 +102,35 @@ private slots:
         QCOMPARE(ticks.value(key), expected);
     }
 
+    void transferLimits_data()
+    {
+        QTest::addColumn<QVariant>("timeout");
+        QTest::addColumn<QVariant>("megabytes");
+        QTest::addColumn<int>("expectedSeconds");
+        QTest::addColumn<qint64>("expectedBytes");
+        const qint64 mb = 1024 * 1024;
+        QTest::newRow("absent") << QVariant() << QVariant() << 30 << 50 * mb;
+        QTest::newRow("set") << QVariant("5") << QVariant(" 200 ") << 5 << 200 * mb;
+        QTest::newRow("zero and negative") << QVariant("0") << QVariant("-3") << 30 << 50 * mb;
+        QTest::newRow("garbage") << QVariant("soon") << QVariant("1.5") << 30 << 50 * mb;
+    }
+
+    void transferLimits()
+    {
+        QFETCH(QVariant, timeout);
+        QFETCH(QVariant, megabytes);
+        QFETCH(int, expectedSeconds);
+        QFETCH(qint64, expectedBytes);
+        if (timeout.isValid())
+            store("TransferTimeout", timeout);
+        if (megabytes.isValid())
+            store("MaxResponseMB", megabytes);
+
+        const Settings settings(openStore());
+        QCOMPARE(settings.transferTimeoutSeconds(), expectedSeconds);
+        QCOMPARE(settings.maxResponseBytes(), expectedBytes);
+    }
+
     void handEditedListValueReadsAsText()
     {
         QFile file(m_file);
