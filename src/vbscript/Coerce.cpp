@@ -3,6 +3,7 @@
 #include "vbscript/HostObject.h"
 #include "vbscript/ScriptError.h"
 #include "vbscript/coerce/DateSerial.h"
+#include "vbscript/coerce/IntegerText.h"
 #include "vbscript/coerce/NumberText.h"
 
 #include <algorithm>
@@ -21,24 +22,9 @@ constexpr double kCurrencyLimit = 922337203685477.5807;
 [[noreturn]] void overflow() { raiseError(ErrorCode::Overflow); }
 [[noreturn]] void nullUse() { raiseError(ErrorCode::InvalidUseOfNull); }
 
-// The decimal text of a whole number. Numbers are joined to text in nearly
-// every loop a script runs ("key" & i), and this is several times cheaper
-// than the locale-aware QString::number.
 QString integerText(qint64 value)
 {
-    char16_t digits[20];
-    qsizetype start = std::size(digits);
-    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    do {
-        digits[--start] = char16_t(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    QString text(std::size(digits) - start + (value < 0 ? 1 : 0), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    if (value < 0)
-        *out++ = u'-';
-    std::copy(digits + start, std::end(digits), out);
-    return text;
+    return IntegerText(value).view().toString();
 }
 
 double textToDouble(const QString &text)

@@ -6,6 +6,7 @@
 #include "vbscript/Operators.h"
 #include "vbscript/Parser.h"
 #include "vbscript/ScriptObject.h"
+#include "vbscript/coerce/IntegerText.h"
 
 namespace vbs {
 
@@ -723,8 +724,11 @@ bool Interpreter::appendInPlace(const AssignStmt &s, Frame &f)
         raiseError(ErrorCode::OutOfMemory);
     QString &text = var->stringRef();
     for (const Variant &v : values) {
+        IntegerText digits;
         if (v.isString())
             text.append(v.asString());
+        else if (digits.setFrom(v))
+            text.append(digits.view());
         else
             text.append(Coerce::toConcatString(v));
         if (text.size() > kMaxStringLength)

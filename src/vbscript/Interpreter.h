@@ -189,6 +189,7 @@ private:
     bool indexArrayVariable(const CallExpr &e, Frame &f, HostObject::Access access, const Variant &value,
                             Variant *result);
     Variant callBuiltinByValue(const Builtin &b, const std::vector<ExprPtr> &args, Frame &f);
+    Variant elementOrAssign(Variant &array, qint32 index, HostObject::Access access, const Variant &value);
     void assignTo(Variant &slot, const Variant &value, bool isSet);
     void assignTarget(const Expr &target, const Variant &value, bool isSet, Frame &f);
     static qint32 toIndex(const Variant &v);

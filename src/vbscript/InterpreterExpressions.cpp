@@ -480,13 +480,25 @@ bool Interpreter::indexArrayVariable(const CallExpr &e, Frame &f, Access access,
         return false;
     ArgPack pack;
     const int count = int(e.args.size());
-    pack.values.resize(count);
-    pack.refs.resize(count);
-    for (int i = 0; i < count; ++i) {
-        pack.values[i] = eval(*e.args[size_t(i)], f);
-        pack.refs[i] = &pack.values[i];
+    if (count == 1) {
+        // The common a(i) needs no argument pack.
+        const Variant index = eval(*e.args[0], f);
+        var = plainVariable(n, f); // the index expression may have changed it
+        if (var && var->isArray()) {
+            *result = elementOrAssign(*var, toIndex(index), access, value);
+            return true;
+        }
+        pack.values.append(index);
+        pack.refs.append(&pack.values[0]);
+    } else {
+        pack.values.resize(count);
+        pack.refs.resize(count);
+        for (int i = 0; i < count; ++i) {
+            pack.values[i] = eval(*e.args[size_t(i)], f);
+            pack.refs[i] = &pack.values[i];
+        }
+        var = plainVariable(n, f); // an index expression may have changed it
     }
-    var = plainVariable(n, f); // an index expression may have changed it
     if (!var) {
         *result = invokeTarget(n, f, access, pack, value);
         return true;
@@ -638,12 +650,16 @@ Variant Interpreter::invokeHost(const ObjectRef &object, const QString &name, Ac
     if (access == Access::Set && !value.isObject())
         raiseError(ErrorCode::ObjectRequired);
     const int n = pack.size();
-    QVarLengthArray<Variant, 6> args(n);
-    for (int i = 0; i < n; ++i)
-        args[i] = *pack.refs[i];
+    // The host sees the arguments as one span: a ByRef variable is copied
+    // into its otherwise unused value slot (so nothing the call does to the
+    // variable's storage is written through), values are passed as they are.
+    for (int i = 0; i < n; ++i) {
+        if (pack.refs[i] != &pack.values[i])
+            pack.values[i] = *pack.refs[i];
+    }
     Variant result;
     try {
-        result = keep->invoke(name, access, Args(args.data(), size_t(n)), value);
+        result = keep->invoke(name, access, Args(pack.values.data(), size_t(n)), value);
     } catch (ScriptError &e) {
         normalizeHostError(e);
         // obj.Prop(i) where Prop takes no arguments: index what Prop returns.
@@ -662,8 +678,11 @@ Variant Interpreter::invokeHost(const ObjectRef &object, const QString &name, Ac
     }
     // ByRef write-back (array elements go on through writeBackElements).
     for (int i = 0; i < n; ++i) {
-        if (!sameStorage(args[i], *pack.refs[i]))
-            *pack.refs[i] = std::move(args[i]);
+        if (pack.refs[i] == &pack.values[i])
+            continue;
+        if (!sameStorage(pack.values[i], *pack.refs[i]))
+            *pack.refs[i] = std::move(pack.values[i]);
+        pack.values[i] = Variant();
     }
     return result;
 }
@@ -688,6 +707,20 @@ Variant Interpreter::indexOrDefault(const Variant &container, Access access, Arg
     if (container.isObject())
         return callWithArgs(container, QString(), access, pack, value, f);
     raiseError(ErrorCode::TypeMismatch);
+}
+
+// a(i) on a variable holding an array: the element, or
+// assigns `value` to it.
+Variant Interpreter::elementOrAssign(Variant &array, qint32 index, Access access, const Variant &value)
+{
+    const qint64 offset = array.asArray().offsetOf({&index, 1});
+    if (offset < 0)
+        raiseError(ErrorCode::SubscriptOutOfRange);
+    if (isAssignment(access)) {
+        assignTo(array.arrayForWrite().at(offset), value, access == Access::Set);
+        return Variant();
+    }
+    return array.asArray().at(offset);
 }
 
 qint32 Interpreter::toIndex(const Variant &v)

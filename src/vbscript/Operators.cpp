@@ -3,6 +3,7 @@
 #include "vbscript/Coerce.h"
 #include "vbscript/Limits.h"
 #include "vbscript/ScriptError.h"
+#include "vbscript/coerce/IntegerText.h"
 
 #include <cmath>
 #include <limits>
@@ -343,16 +344,40 @@ Variant negate(const Variant &a0)
     }
 }
 
+namespace {
+
+// One side of `&` as text, without making a string where the side already is
+// one or is a whole number.
+QStringView concatOperand(const Variant &v, QString &holder, IntegerText &digits)
+{
+    if (v.isString())
+        return v.asString();
+    if (digits.setFrom(v))
+        return digits.view();
+    holder = Coerce::toConcatString(v);
+    return holder;
+}
+
+} // namespace
+
 Variant concat(const Variant &a, const Variant &b)
 {
     if (a.isNull() && b.isNull())
         return Variant::null();
-    QString left = a.isString() ? a.asString() : Coerce::toConcatString(a);
-    const QString right = b.isString() ? b.asString() : Coerce::toConcatString(b);
+    QString leftHolder, rightHolder;
+    IntegerText leftDigits, rightDigits;
+    const QStringView left = concatOperand(a, leftHolder, leftDigits);
+    const QStringView right = concatOperand(b, rightHolder, rightDigits);
     if (qint64(left.size()) + right.size() > kMaxStringLength)
         raiseError(ErrorCode::OutOfMemory);
-    left.append(right);
-    return Variant(std::move(left));
+    if (right.isEmpty() && a.isString())
+        return a;
+    if (left.isEmpty() && b.isString())
+        return b;
+    QString result;
+    result.reserve(left.size() + right.size());
+    result.append(left).append(right);
+    return Variant(std::move(result));
 }
 
 // ---- logical ---------------------------------------------------------------

@@ -5,7 +5,14 @@ namespace vbs {
 void SimpleHostObject::addMember(const QString &name, int minArgs, int maxArgs, IndexedGetter get,
                                  IndexedSetter set)
 {
-    m_members.insert(name.toLower(), Member{minArgs, maxArgs, std::move(get), std::move(set)});
+    Member member{name.toLower(), minArgs, maxArgs, std::move(get), std::move(set)};
+    for (Member &existing : m_members) {
+        if (existing.name == member.name) {
+            existing = std::move(member);
+            return;
+        }
+    }
+    m_members.push_back(std::move(member));
 }
 
 void SimpleHostObject::addProperty(const QString &name, Getter getter, Setter setter)
@@ -27,13 +34,20 @@ void SimpleHostObject::setDefaultMember(const QString &name)
     m_defaultMember = name.toLower();
 }
 
+// A host object has a handful of members: comparing the lengths first and
+// then the letters in any case beats hashing a lower-case copy of the name
+// on every call.
 const SimpleHostObject::Member *SimpleHostObject::find(const QString &name) const
 {
-    const QString key = name.isEmpty() ? m_defaultMember : name.toLower();
-    if (key.isEmpty())
+    const QString &wanted = name.isEmpty() ? m_defaultMember : name;
+    if (wanted.isEmpty())
         return nullptr;
-    const auto it = m_members.constFind(key);
-    return it == m_members.constEnd() ? nullptr : &*it;
+    for (const Member &member : m_members) {
+        if (member.name.size() == wanted.size()
+            && QStringView(member.name).compare(wanted, Qt::CaseInsensitive) == 0)
+            return &member;
+    }
+    return nullptr;
 }
 
 bool SimpleHostObject::hasMember(const QString &name) const

@@ -2,10 +2,11 @@
 
 #include "vbscript/HostObject.h"
 
-#include <QHash>
+#include <QString>
 
 #include <functional>
 #include <type_traits>
+#include <vector>
 
 namespace vbs {
 
@@ -72,6 +73,7 @@ public:
 
 private:
     struct Member {
+        QString name; // lower case
         int minArgs = 0;
         int maxArgs = 0;
         IndexedGetter get;
@@ -83,7 +85,7 @@ private:
     const Member *find(const QString &name) const;
 
     QString m_typeName;
-    QHash<QString, Member> m_members; // by lower-case name
+    std::vector<Member> m_members;
     QString m_defaultMember;          // lower case
     EnumeratorFactory m_enumerator;
 };
