@@ -50,6 +50,13 @@ Next
 ' expect: a
 ' expect: b
 ' expect: c
+On Error Resume Next
+x = c(7) : n1 = Err.Number : Err.Clear
+x = m(1) : n2 = Err.Number : Err.Clear
+c("1") = "s" : c(5) = 1 : n3 = Err.Number : Err.Clear
+On Error GoTo 0
+MsgBox n1 & " " & n2 & " " & c(1) & " " & n3
+' expect: 9 9 s 9
 Erase b
 On Error Resume Next
 x = UBound(b)

@@ -48,6 +48,10 @@ MsgBox TypeName(m) & " " & (m Mod -1) & " " & TypeName(CInt(7) Mod CInt(-1)) & "
 ' expect: Long 0 Integer -1 2147483648 Double
 MsgBox (3 < 5) & " " & (CInt(3) = CLng(3)) & " " & TypeName(3 <> 4) & " " & (m * m)
 ' expect: True True Boolean 4.61168601842739E+18
+t = "n"
+t = t & CByte(255) & CInt(-32768) & m & 0
+MsgBox t & " " & (CInt(-5) & "x") & " " & ("x" & m) & " " & (m & "")
+' expect: n255-32768-21474836480 -5x x-2147483648 -2147483648
 On Error Resume Next
 x = CLng(5) Mod 0
 MsgBox Err.Number
