@@ -478,27 +478,26 @@ bool Interpreter::indexArrayVariable(const CallExpr &e, Frame &f, Access access,
     Variant *var = plainVariable(n, f);
     if (!var || !var->isArray())
         return false;
-    ArgPack pack;
     const int count = int(e.args.size());
+    Variant firstIndex;
     if (count == 1) {
         // The common a(i) needs no argument pack.
-        const Variant index = eval(*e.args[0], f);
+        firstIndex = eval(*e.args[0], f);
         var = plainVariable(n, f); // the index expression may have changed it
         if (var && var->isArray()) {
-            *result = elementOrAssign(*var, toIndex(index), access, value);
+            *result = elementOrAssign(*var, toIndex(firstIndex), access, value);
             return true;
         }
-        pack.values.append(index);
-        pack.refs.append(&pack.values[0]);
-    } else {
-        pack.values.resize(count);
-        pack.refs.resize(count);
-        for (int i = 0; i < count; ++i) {
-            pack.values[i] = eval(*e.args[size_t(i)], f);
-            pack.refs[i] = &pack.values[i];
-        }
-        var = plainVariable(n, f); // an index expression may have changed it
     }
+    ArgPack pack;
+    pack.values.resize(count);
+    pack.refs.resize(count);
+    for (int i = 0; i < count; ++i) {
+        pack.values[i] = count == 1 ? firstIndex : eval(*e.args[size_t(i)], f);
+        pack.refs[i] = &pack.values[i];
+    }
+    if (count != 1)
+        var = plainVariable(n, f); // an index expression may have changed it
     if (!var) {
         *result = invokeTarget(n, f, access, pack, value);
         return true;
@@ -678,11 +677,8 @@ Variant Interpreter::invokeHost(const ObjectRef &object, const QString &name, Ac
     }
     // ByRef write-back (array elements go on through writeBackElements).
     for (int i = 0; i < n; ++i) {
-        if (pack.refs[i] == &pack.values[i])
-            continue;
-        if (!sameStorage(pack.values[i], *pack.refs[i]))
+        if (pack.refs[i] != &pack.values[i] && !sameStorage(pack.values[i], *pack.refs[i]))
             *pack.refs[i] = std::move(pack.values[i]);
-        pack.values[i] = Variant();
     }
     return result;
 }
