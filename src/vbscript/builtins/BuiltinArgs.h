@@ -43,6 +43,31 @@ inline bool textCompareArg(Args args, int i)
     return mode == 1;
 }
 
+// The arguments of InStr and InStrB: (a, b) or (start, a, b[, compare]).
+// `first` is the index of a; b follows it. A Null start raises 94, a start
+// below 1 raises 5.
+struct InStrArgs
+{
+    qint32 start = 1;
+    int first = 0;
+    bool textCompare = false;
+};
+
+inline InStrArgs inStrArgs(Args a)
+{
+    InStrArgs parsed;
+    if (a.size() >= 3) {
+        if (a[0].isNull())
+            raiseError(ErrorCode::InvalidUseOfNull);
+        parsed.start = longArg(a[0]);
+        if (parsed.start < 1)
+            invalidArgument();
+        parsed.first = 1;
+    }
+    parsed.textCompare = a.size() == 4 && textCompareArg(a, 3);
+    return parsed;
+}
+
 inline Qt::CaseSensitivity caseOf(bool textCompare)
 {
     return textCompare ? Qt::CaseInsensitive : Qt::CaseSensitive;

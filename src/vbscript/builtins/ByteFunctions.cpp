@@ -108,17 +108,7 @@ Variant rightB(BuiltinState &, Args a)
 // find's bytes in s's bytes. Text compare maps both to lower case first.
 Variant inStrB(BuiltinState &, Args a)
 {
-    qint32 start = 1;
-    int first = 0;
-    if (a.size() >= 3) {
-        if (a[0].isNull())
-            raiseError(ErrorCode::InvalidUseOfNull);
-        start = longArg(a[0]);
-        if (start < 1)
-            invalidArgument();
-        first = 1;
-    }
-    const bool textCompare = a.size() == 4 && textCompareArg(a, 3);
+    const auto [start, first, textCompare] = inStrArgs(a);
     if (a[first].isNull() || a[first + 1].isNull())
         return Variant::null();
     QString s = text(a[first]);

@@ -80,17 +80,7 @@ Variant mid(BuiltinState &, Args a)
 Variant inStr(BuiltinState &, Args a)
 {
     // InStr(a, b) or InStr(start, a, b[, compare]).
-    qint32 start = 1;
-    int first = 0;
-    if (a.size() >= 3) {
-        if (a[0].isNull())
-            raiseError(ErrorCode::InvalidUseOfNull);
-        start = longArg(a[0]);
-        if (start < 1)
-            invalidArgument();
-        first = 1;
-    }
-    const bool textCompare = a.size() == 4 && textCompareArg(a, 3);
+    const auto [start, first, textCompare] = inStrArgs(a);
     const Variant &haystack = a[first];
     const Variant &needle = a[first + 1];
     if (haystack.isNull() || needle.isNull())
