@@ -20,24 +20,35 @@ QString textArg(const Variant &v)
     return toConcatString(v);
 }
 
-// The position of the first surrogate code unit, or n. Four units are
-// tested at once: a word with no unit at or above 0x8000 holds none.
+bool isSurrogateUnit(char16_t c) { return (c & 0xF800) == 0xD800; }
+
+// Eight code units side by side, for the compiler's vector instructions.
+using UnitLanes = quint16 __attribute__((vector_size(16)));
+constexpr qsizetype kLaneCount = sizeof(UnitLanes) / sizeof(quint16);
+
+// Whether data[0..kBlockSize) holds a surrogate, a lane-wise test.
+constexpr qsizetype kBlockSize = 8 * kLaneCount;
+bool blockHasSurrogate(const char16_t *data)
+{
+    UnitLanes found = {};
+    for (qsizetype i = 0; i < kBlockSize; i += kLaneCount) {
+        UnitLanes units;
+        std::memcpy(&units, data + i, sizeof units);
+        found |= UnitLanes((units & 0xF800) == 0xD800);
+    }
+    quint64 halves[2];
+    std::memcpy(halves, &found, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// The position of the first surrogate code unit, or n.
 qsizetype firstSurrogate(const char16_t *data, qsizetype n)
 {
-    constexpr quint64 topBits = 0x8000800080008000ULL;
     qsizetype i = 0;
-    for (; i + 4 <= n; i += 4) {
-        quint64 lanes;
-        std::memcpy(&lanes, data + i, sizeof lanes);
-        if ((lanes & topBits) == 0)
-            continue;
-        for (qsizetype k = i; k < i + 4; ++k) {
-            if (QChar::isSurrogate(data[k]))
-                return k;
-        }
-    }
+    while (i + kBlockSize <= n && !blockHasSurrogate(data + i))
+        i += kBlockSize;
     for (; i < n; ++i) {
-        if (QChar::isSurrogate(data[i]))
+        if (isSurrogateUnit(data[i]))
             return i;
     }
     return n;
@@ -51,41 +62,37 @@ QString validSubject(const QString &text)
     const char16_t *data = reinterpret_cast<const char16_t *>(text.constData());
     const qsizetype n = text.size();
     QString fixed;
-    for (qsizetype i = firstSurrogate(data, n); i < n; ++i) {
-        const char16_t c = data[i];
-        bool lone = false;
-        if (QChar::isHighSurrogate(c)) {
-            if (i + 1 < n && QChar::isLowSurrogate(data[i + 1]))
-                ++i;
-            else
-                lone = true;
-        } else if (QChar::isLowSurrogate(c)) {
-            lone = true;
-        }
-        if (lone) {
+    qsizetype i = firstSurrogate(data, n);
+    while (i < n) {
+        const bool pair = QChar::isHighSurrogate(data[i]) && i + 1 < n && QChar::isLowSurrogate(data[i + 1]);
+        if (!pair) {
             if (fixed.isNull())
                 fixed = text;
             fixed[i] = QChar::ReplacementCharacter;
         }
+        i += pair ? 2 : 1;
+        i += firstSurrogate(data + i, n - i);
     }
     return fixed.isNull() ? text : fixed;
 }
 
 // Walks the matches of `re` in `subject` (already through validSubject) the
 // way JScript does: after an empty match the search moves on by one character.
+// `visit` gets each match and where it lies.
 template <typename Visit>
 void forEachMatch(const QRegularExpression &re, const QString &subject, bool global, Visit visit)
 {
     qsizetype from = 0;
     while (from <= subject.size()) {
-        const QRegularExpressionMatch m = re.match(subject, from, QRegularExpression::NormalMatch,
+        const QRegularExpressionMatch m = re.match(QStringView(subject), from, QRegularExpression::NormalMatch,
                                                    QRegularExpression::DontCheckSubjectStringMatchOption);
         if (!m.hasMatch())
             return;
-        visit(m);
+        const MatchRecord::Span whole{m.capturedStart(0), m.capturedEnd(0)};
+        visit(m, whole);
         if (!global)
             return;
-        from = m.capturedEnd(0) > m.capturedStart(0) ? m.capturedEnd(0) : m.capturedEnd(0) + 1;
+        from = whole.end > whole.start ? whole.end : whole.end + 1;
     }
 }
 
@@ -178,8 +185,8 @@ bool RegExp::test(const QString &text)
 Variant RegExp::execute(const QString &text)
 {
     const QRegularExpression &re = compiled();
-    auto record = std::make_shared<MatchRecord>(validSubject(text), re.captureCount());
-    forEachMatch(re, record->subject(), m_global, [&](const QRegularExpressionMatch &m) { record->add(m); });
+    MatchRecord record(validSubject(text), re.captureCount());
+    forEachMatch(re, record.subject(), m_global, [&](const QRegularExpressionMatch &m, MatchRecord::Span whole) { record.add(m, whole); });
     return Variant(makeMatches(std::move(record)));
 }
 
@@ -187,11 +194,12 @@ QString RegExp::replace(const QString &text, const QString &replacement)
 {
     QString out;
     qsizetype copied = 0;
-    forEachMatch(compiled(), validSubject(text), m_global, [&](const QRegularExpressionMatch &m) {
-        out += QStringView(text).mid(copied, m.capturedStart(0) - copied);
-        expand(out, replacement, m, text);
-        copied = m.capturedEnd(0);
-    });
+    forEachMatch(compiled(), validSubject(text), m_global,
+                 [&](const QRegularExpressionMatch &m, MatchRecord::Span whole) {
+                     out += QStringView(text).mid(copied, whole.start - copied);
+                     expand(out, replacement, m, text);
+                     copied = whole.end;
+                 });
     out += QStringView(text).mid(copied);
     return out;
 }

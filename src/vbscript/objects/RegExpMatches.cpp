@@ -7,17 +7,21 @@
 // member table each.
 namespace vbs {
 
-void MatchRecord::add(const QRegularExpressionMatch &match)
+void MatchRecord::add(const QRegularExpressionMatch &match, Span whole)
 {
-    for (int g = 0; g <= m_groups; ++g) {
-        m_offsets.push_back(match.capturedStart(g));
-        m_offsets.push_back(match.capturedEnd(g));
+    m_spans.push_back(whole);
+    // Groups after the last one that took part are not asked for.
+    const int last = std::min(match.lastCapturedIndex(), m_groups);
+    for (int g = 1; g <= m_groups; ++g) {
+        const qsizetype start = g <= last ? match.capturedStart(g) : -1;
+        m_spans.push_back({start, start < 0 ? -1 : match.capturedEnd(g)});
     }
 }
 
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
+using MemberName::equalsIgnoringCase;
 
 void requireArgs(Args args, size_t count)
 {
@@ -44,11 +48,21 @@ qint32 itemIndex(Args args, qint32 count)
     return i;
 }
 
+// Group i (from 0) of a match: its text, or Empty when it took no part.
+Variant group(const MatchRecord &record, qint32 match, int i)
+{
+    const MatchRecord::Span span = record.span(match, i + 1);
+    if (span.start < 0)
+        return Variant();
+    return Variant(record.text(span));
+}
+
 class SubMatches : public HostObject
 {
 public:
-    SubMatches(std::shared_ptr<const MatchRecord> record, qint32 match)
-        : m_record(std::move(record)), m_match(match)
+    // `owner` keeps `record` alive.
+    SubMatches(ObjectRef owner, const MatchRecord &record, qint32 match)
+        : m_owner(std::move(owner)), m_record(record), m_match(match)
     {
     }
 
@@ -63,77 +77,83 @@ public:
         requireRead(access);
         if (which == 0) {
             requireArgs(args, 0);
-            return Variant::fromLong(m_record->groups());
+            return Variant::fromLong(m_record.groups());
         }
-        return group(m_record, m_match, itemIndex(args, m_record->groups()));
+        return group(m_record, m_match, itemIndex(args, m_record.groups()));
     }
 
     std::unique_ptr<Enumerator> enumerate() override
     {
         std::vector<Variant> groups;
-        for (int i = 0; i < m_record->groups(); ++i)
+        for (int i = 0; i < m_record.groups(); ++i)
             groups.push_back(group(m_record, m_match, i));
         return std::make_unique<ListEnumerator>(std::move(groups));
     }
 
-    // Group i (from 0) of a match: its text, or Empty when it took no part.
-    static Variant group(const std::shared_ptr<const MatchRecord> &record, qint32 match, int i)
-    {
-        if (record->start(match, i + 1) < 0)
-            return Variant();
-        return Variant(record->text(match, i + 1));
-    }
-
 private:
-    std::shared_ptr<const MatchRecord> m_record;
+    ObjectRef m_owner;
+    const MatchRecord &m_record;
     qint32 m_match;
 };
 
+enum class MatchMember { Value, FirstIndex, Length, SubMatches, None };
+
+// The member of Match that `name` names; the empty name is Value.
+MatchMember matchMember(const QString &name)
+{
+    switch (name.size()) {
+    case 0:
+        return MatchMember::Value;
+    case 5:
+        return equalsIgnoringCase(name, "Value"_L1) ? MatchMember::Value : MatchMember::None;
+    case 6:
+        return equalsIgnoringCase(name, "Length"_L1) ? MatchMember::Length : MatchMember::None;
+    case 10:
+        if (equalsIgnoringCase(name, "SubMatches"_L1))
+            return MatchMember::SubMatches;
+        return equalsIgnoringCase(name, "FirstIndex"_L1) ? MatchMember::FirstIndex : MatchMember::None;
+    default:
+        return MatchMember::None;
+    }
+}
+
+class Matches;
+
+// One match of a Matches collection, which holds it (see Matches::item).
 class Match : public HostObject
 {
 public:
-    Match(std::shared_ptr<const MatchRecord> record, qint32 match) : m_record(std::move(record)), m_match(match) {}
+    Match(Matches &owner, qint32 index) : m_owner(&owner), m_index(index) {}
 
     QString typeName() const override { return QStringLiteral("IMatch2"); }
-    bool hasMember(const QString &name) const override { return member(name) >= 0; }
-
-    Variant invoke(const QString &name, Access access, Args args, const Variant &) override
-    {
-        const int which = member(name);
-        if (which < 0)
-            raiseError(ErrorCode::NoSuchMember);
-        requireRead(access);
-        if (which == 3) {
-            // m.SubMatches(1) reads the group straight away.
-            if (args.empty())
-                return Variant(std::make_shared<SubMatches>(m_record, m_match));
-            return SubMatches::group(m_record, m_match, itemIndex(args, m_record->groups()));
-        }
-        requireArgs(args, 0);
-        const qsizetype start = m_record->start(m_match, 0);
-        switch (which) {
-        case 0: return Variant(m_record->text(m_match, 0));
-        case 1: return Variant::fromLong(qint32(start));
-        default: return Variant::fromLong(qint32(m_record->end(m_match, 0) - start));
-        }
-    }
+    bool hasMember(const QString &name) const override { return matchMember(name) != MatchMember::None; }
+    Variant invoke(const QString &name, Access access, Args args, const Variant &) override;
 
 private:
-    static int member(const QString &name)
-    {
-        return MemberName::indexOf(name, {"Value"_L1, "FirstIndex"_L1, "Length"_L1, "SubMatches"_L1}, 0);
-    }
-
-    std::shared_ptr<const MatchRecord> m_record;
-    qint32 m_match;
+    Matches *m_owner;
+    qint32 m_index;
 };
 
 class Matches : public HostObject
 {
 public:
-    explicit Matches(std::shared_ptr<const MatchRecord> record)
-        : m_record(std::move(record)), m_made(size_t(m_record->count()))
+    explicit Matches(MatchRecord record) : m_record(std::move(record))
     {
+        m_items.reserve(size_t(m_record.count()));
+        for (qint32 i = 0; i < m_record.count(); ++i)
+            m_items.emplace_back(*this, i);
+    }
+    Matches(const Matches &) = delete;
+    Matches &operator=(const Matches &) = delete;
+
+    const MatchRecord &record() const { return m_record; }
+
+    // Match i as a script value. It shares the collection's lifetime instead
+    // of being an allocation of its own, so a page of matches costs one
+    // block, and the script sees the same object on every access.
+    static ObjectRef item(const std::shared_ptr<Matches> &self, qint32 i)
+    {
+        return ObjectRef(self, &self->m_items[size_t(i)]);
     }
 
     QString typeName() const override { return QStringLiteral("IMatchCollection2"); }
@@ -147,27 +167,26 @@ public:
         requireRead(access);
         if (which == 0) {
             requireArgs(args, 0);
-            return Variant::fromLong(m_record->count());
+            return Variant::fromLong(m_record.count());
         }
-        return Variant(match(itemIndex(args, m_record->count())));
+        return Variant(item(self(), itemIndex(args, m_record.count())));
     }
 
-    std::unique_ptr<Enumerator> enumerate() override
-    {
-        return std::make_unique<Walk>(std::static_pointer_cast<Matches>(shared_from_this()));
-    }
+    std::unique_ptr<Enumerator> enumerate() override { return std::make_unique<Walk>(self()); }
+
+    std::shared_ptr<Matches> self() { return std::static_pointer_cast<Matches>(shared_from_this()); }
 
 private:
-    // For Each over the matches, making each Match as it is reached.
+    // For Each over the matches.
     class Walk : public Enumerator
     {
     public:
         explicit Walk(std::shared_ptr<Matches> matches) : m_matches(std::move(matches)) {}
         bool next(Variant &out) override
         {
-            if (m_next >= m_matches->m_record->count())
+            if (m_next >= m_matches->m_record.count())
                 return false;
-            out = Variant(m_matches->match(m_next++));
+            out = Variant(item(m_matches, m_next++));
             return true;
         }
 
@@ -176,22 +195,35 @@ private:
         qint32 m_next = 0;
     };
 
-    // Match i, made once: the script sees the same object every time.
-    const ObjectRef &match(qint32 i)
-    {
-        ObjectRef &made = m_made[size_t(i)];
-        if (!made)
-            made = std::make_shared<Match>(m_record, i);
-        return made;
-    }
-
-    std::shared_ptr<const MatchRecord> m_record;
-    std::vector<ObjectRef> m_made;
+    MatchRecord m_record;
+    std::vector<Match> m_items;
 };
+
+Variant Match::invoke(const QString &name, Access access, Args args, const Variant &)
+{
+    const MatchMember which = matchMember(name);
+    if (which == MatchMember::None)
+        raiseError(ErrorCode::NoSuchMember);
+    requireRead(access);
+    const MatchRecord &record = m_owner->record();
+    if (which == MatchMember::SubMatches) {
+        // m.SubMatches(1) reads the group straight away.
+        if (args.empty())
+            return Variant(std::make_shared<SubMatches>(m_owner->self(), record, m_index));
+        return group(record, m_index, itemIndex(args, record.groups()));
+    }
+    requireArgs(args, 0);
+    const MatchRecord::Span span = record.span(m_index, 0);
+    switch (which) {
+    case MatchMember::Value: return Variant(record.text(span));
+    case MatchMember::FirstIndex: return Variant::fromLong(qint32(span.start));
+    default: return Variant::fromLong(qint32(span.end - span.start));
+    }
+}
 
 } // namespace
 
-ObjectRef makeMatches(std::shared_ptr<const MatchRecord> record)
+ObjectRef makeMatches(MatchRecord record)
 {
     return std::make_shared<Matches>(std::move(record));
 }

@@ -4,7 +4,6 @@
 
 #include <QRegularExpressionMatch>
 
-#include <memory>
 #include <vector>
 
 // What RegExp.Execute returns: a Matches collection ("IMatchCollection2")
@@ -12,34 +11,39 @@
 // each with its SubMatches ("ISubMatches"; a group that took no part is Empty).
 //
 // A page can give thousands of matches, so Execute records only where each
-// match and group lies; the Match objects and their texts are made when the
-// script first asks for them (the same object on every later access).
+// match and group lies; texts are cut from the searched text when the script
+// reads them.
 namespace vbs {
 
 // The positions of every match of one Execute in the text it searched.
 class MatchRecord
 {
 public:
+    // Where a group lies; start -1 when the group took no part.
+    struct Span {
+        qsizetype start;
+        qsizetype end;
+    };
+
     MatchRecord(QString subject, int groups) : m_subject(std::move(subject)), m_groups(groups) {}
 
-    void add(const QRegularExpressionMatch &match);
+    // `whole` is where `match` lies in subject().
+    void add(const QRegularExpressionMatch &match, Span whole);
     const QString &subject() const { return m_subject; }
-    qint32 count() const { return qint32(m_offsets.size() / stride()); }
+    qint32 count() const { return qint32(m_spans.size() / stride()); }
     int groups() const { return m_groups; }
-    // Start and end of group g (0: the whole match) of match i; start -1 when
-    // the group took no part.
-    qsizetype start(qint32 i, int g) const { return m_offsets[size_t(i) * stride() + size_t(g) * 2]; }
-    qsizetype end(qint32 i, int g) const { return m_offsets[size_t(i) * stride() + size_t(g) * 2 + 1]; }
-    QString text(qint32 i, int g) const { return m_subject.mid(start(i, g), end(i, g) - start(i, g)); }
+    // Group g (0: the whole match) of match i.
+    Span span(qint32 i, int g) const { return m_spans[size_t(i) * stride() + size_t(g)]; }
+    QString text(Span span) const { return m_subject.mid(span.start, span.end - span.start); }
 
 private:
-    size_t stride() const { return size_t(m_groups + 1) * 2; }
+    size_t stride() const { return size_t(m_groups) + 1; }
 
     QString m_subject;
     int m_groups;
-    std::vector<qsizetype> m_offsets;
+    std::vector<Span> m_spans;
 };
 
-ObjectRef makeMatches(std::shared_ptr<const MatchRecord> record);
+ObjectRef makeMatches(MatchRecord record);
 
 } // namespace vbs
