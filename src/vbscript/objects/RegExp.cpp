@@ -26,19 +26,34 @@ bool isSurrogateUnit(char16_t c) { return (c & 0xF800) == 0xD800; }
 using UnitLanes = quint16 __attribute__((vector_size(16)));
 constexpr qsizetype kLaneCount = sizeof(UnitLanes) / sizeof(quint16);
 
-// Whether data[0..kBlockSize) holds a surrogate, a lane-wise test.
+bool anyLaneSet(UnitLanes lanes)
+{
+    quint64 halves[2];
+    static_assert(sizeof halves == sizeof lanes);
+    std::memcpy(halves, &lanes, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// Whether data[0..kBlockSize) holds a surrogate. Most text has no unit at or
+// above 0x8000 at all, which one OR over the block rules out.
 constexpr qsizetype kBlockSize = 8 * kLaneCount;
 bool blockHasSurrogate(const char16_t *data)
 {
+    UnitLanes all = {};
+    for (qsizetype i = 0; i < kBlockSize; i += kLaneCount) {
+        UnitLanes units;
+        std::memcpy(&units, data + i, sizeof units);
+        all |= units;
+    }
+    if (!anyLaneSet(all & 0x8000))
+        return false;
     UnitLanes found = {};
     for (qsizetype i = 0; i < kBlockSize; i += kLaneCount) {
         UnitLanes units;
         std::memcpy(&units, data + i, sizeof units);
         found |= UnitLanes((units & 0xF800) == 0xD800);
     }
-    quint64 halves[2];
-    std::memcpy(halves, &found, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
+    return anyLaneSet(found);
 }
 
 // The position of the first surrogate code unit, or n.

@@ -106,6 +106,12 @@ private slots:
         QTest::newRow("counted") << "\\d{2,3}" << "1 12 1234" << true << false << false << "12@2 123@5";
         QTest::newRow("class with range") << "[a-c]+" << "xxabcabz" << false << false << false << "abcab@2";
         QTest::newRow("backspace in class") << "[\\b]" << "a\bb" << false << false << false << "\b@1";
+        // A lone surrogate is searched as U+FFFD; a pair stays one character.
+        QTest::newRow("lone surrogate after a long run")
+            << "[^a]b" << QString(70, u'a') + QChar(0xDC00) + u'b' << false << false << false << "\uFFFDb@70";
+        QTest::newRow("pair first, lone surrogate last")
+            << "[^x]" << QString("\U0001F600") + QString(64, u'x') + QChar(0xD800) << true << false << false
+            << "\U0001F600@0 \uFFFD@66";
     }
     void execute()
     {
