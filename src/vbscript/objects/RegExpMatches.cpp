@@ -9,12 +9,14 @@ namespace vbs {
 
 void MatchRecord::add(const QRegularExpressionMatch &match, Span whole)
 {
-    m_spans.push_back(whole);
+    m_offsets.push_back(whole.start);
+    m_offsets.push_back(whole.end);
     // Groups after the last one that took part are not asked for.
     const int last = std::min(match.lastCapturedIndex(), m_groups);
     for (int g = 1; g <= m_groups; ++g) {
         const qsizetype start = g <= last ? match.capturedStart(g) : -1;
-        m_spans.push_back({start, start < 0 ? -1 : match.capturedEnd(g)});
+        m_offsets.push_back(start);
+        m_offsets.push_back(start < 0 ? -1 : match.capturedEnd(g));
     }
 }
 

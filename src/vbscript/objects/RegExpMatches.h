@@ -30,18 +30,22 @@ public:
     // `whole` is where `match` lies in subject().
     void add(const QRegularExpressionMatch &match, Span whole);
     const QString &subject() const { return m_subject; }
-    qint32 count() const { return qint32(m_spans.size() / stride()); }
+    qint32 count() const { return qint32(m_offsets.size() / stride()); }
     int groups() const { return m_groups; }
     // Group g (0: the whole match) of match i.
-    Span span(qint32 i, int g) const { return m_spans[size_t(i) * stride() + size_t(g)]; }
+    Span span(qint32 i, int g) const
+    {
+        const size_t at = (size_t(i) * stride() + size_t(g)) * 2;
+        return {m_offsets[at], m_offsets[at + 1]};
+    }
     QString text(Span span) const { return m_subject.mid(span.start, span.end - span.start); }
 
 private:
-    size_t stride() const { return size_t(m_groups) + 1; }
+    size_t stride() const { return (size_t(m_groups) + 1) * 2; }
 
     QString m_subject;
     int m_groups;
-    std::vector<Span> m_spans;
+    std::vector<qsizetype> m_offsets; // start and end of each group of each match
 };
 
 ObjectRef makeMatches(MatchRecord record);
