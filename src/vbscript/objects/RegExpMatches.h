@@ -35,7 +35,7 @@ public:
     // Group g (0: the whole match) of match i.
     Span span(qint32 i, int g) const
     {
-        const size_t at = (size_t(i) * stride() + size_t(g)) * 2;
+        const size_t at = size_t(i) * stride() + size_t(g) * 2;
         return {m_offsets[at], m_offsets[at + 1]};
     }
     QString text(Span span) const { return m_subject.mid(span.start, span.end - span.start); }
