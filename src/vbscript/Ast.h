@@ -72,6 +72,8 @@ struct CallExpr : Expr {
     CallExpr() : Expr(Kind::Call) {}
     ExprPtr target;
     std::vector<ExprPtr> args; // Missing entries for omitted arguments
+    // The procedure these arguments were last found to pass directly to.
+    const Procedure *passesDirectlyTo = nullptr;
 };
 
 enum class UnaryOp { Negate, Plus, Not };
@@ -142,6 +144,7 @@ struct CallStmt : Stmt {
     CallStmt() : Stmt(Kind::Call) {}
     ExprPtr target; // Name or Member (or any expression for default members)
     std::vector<ExprPtr> args;
+    const Procedure *passesDirectlyTo = nullptr; // as in CallExpr
 };
 
 struct DimVar {

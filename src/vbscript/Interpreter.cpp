@@ -300,9 +300,12 @@ void Interpreter::handleStatementError(ScriptError &e, const Stmt &s, Frame &f)
 Flow Interpreter::execBlock(const Block &block, Frame &f)
 {
     for (const StmtPtr &s : block) {
-        Flow flow;
+        Flow flow = Flow::Normal;
         try {
-            flow = exec(*s, f);
+            if (s->kind == Stmt::Kind::Assign) // the most common statement, without a second dispatch
+                execAssign(static_cast<const AssignStmt &>(*s), f);
+            else
+                flow = exec(*s, f);
         } catch (ScriptError &e) {
             handleStatementError(e, *s, f);
             continue;
@@ -340,6 +343,11 @@ Flow Interpreter::exec(const Stmt &s, Frame &f)
         return Flow::Normal;
     case Stmt::Kind::Call: {
         const auto &call = static_cast<const CallStmt &>(s);
+        const Procedure *proc = globalProcedure(*call.target);
+        if (proc && passesArgumentsDirectly(*proc, call.args, const_cast<CallStmt &>(call).passesDirectlyTo)) {
+            callProcedureDirectly(*proc, call.args, f);
+            return Flow::Normal;
+        }
         ArgPack pack;
         evalArgs(call.args, f, pack);
         invokeTarget(*call.target, f, HostObject::Access::Call, pack, Variant());

@@ -75,6 +75,35 @@ struct ArgPack {
     int size() const { return int(refs.size()); }
 };
 
+// The variables of one procedure call: each slot is the call's own value,
+// or the caller's variable it was bound to (a ByRef argument). Small
+// procedures keep them on the C++ stack.
+class ProcedureSlots
+{
+public:
+    explicit ProcedureSlots(int count);
+    ~ProcedureSlots();
+    ProcedureSlots(const ProcedureSlots &) = delete;
+    ProcedureSlots &operator=(const ProcedureSlots &) = delete;
+
+    Variant &value(int slot) { return m_values[slot]; }
+    void bind(int slot, Variant *variable) { m_slots[slot] = variable; }
+    bool isBound(int slot) const { return m_slots[slot] != &m_values[slot]; }
+    // Turns a bound slot into a copy of the variable's value (ByVal).
+    void copyIn(int slot);
+    Variant **pointers() { return m_slots; }
+
+private:
+    static constexpr int kInline = 12;
+    int m_count;
+    Variant *m_values;
+    Variant **m_slots;
+    alignas(Variant) unsigned char m_inlineValues[kInline * sizeof(Variant)];
+    Variant *m_inlineSlots[kInline];
+    std::unique_ptr<Variant[]> m_heapValues;
+    std::unique_ptr<Variant *[]> m_heapSlots;
+};
+
 class Interpreter
 {
 public:
@@ -183,7 +212,13 @@ private:
                          ArgPack &pack, const Variant &value, bool fromInside);
     Variant indexOrDefault(const Variant &container, HostObject::Access access, ArgPack &pack,
                            const Variant &value, Variant *storage, const Frame *f);
+    // Procedure calls (InterpreterProcedures.cpp).
     Variant callProcedure(const Procedure &proc, ScriptObject *me, ArgPack &pack);
+    const Procedure *globalProcedure(const Expr &target);
+    static bool passesArgumentsDirectly(const Procedure &proc, const std::vector<ExprPtr> &args,
+                                        const Procedure *&checkedFor);
+    Variant callProcedureDirectly(const Procedure &proc, const std::vector<ExprPtr> &args, Frame &f);
+    Variant runProcedure(const Procedure &proc, ScriptObject *me, ProcedureSlots &locals);
     Variant callBuiltin(const Builtin &b, ArgPack &pack);
     Variant *plainVariable(const NameExpr &n, Frame &f);
     bool indexArrayVariable(const CallExpr &e, Frame &f, HostObject::Access access, const Variant &value,

@@ -147,7 +147,8 @@ static qint32 integerValue(const Variant &v)
 // Integer or Long operands, the most common case in loops: the same results
 // as the general operators (Integer -> Long -> Double on overflow), without
 // their conversions. Returns false for operators it leaves to them.
-static bool integerOperation(BinaryOp op, const Variant &a, const Variant &b, Variant &result)
+[[gnu::always_inline]] static inline bool integerOperation(BinaryOp op, const Variant &a, const Variant &b,
+                                                           Variant &result)
 {
     const qint64 x = integerValue(a);
     const qint64 y = integerValue(b);
@@ -182,8 +183,12 @@ Variant Interpreter::evalBinary(const BinaryExpr &e, Frame &f)
     // right one always (nothing runs between reading it and the operator),
     // the left one only when the right one cannot run code that changes it.
     if (const Variant *right = valueInPlace(*e.right, f)) {
-        if (const Variant *left = valueInPlace(*e.left, f))
+        if (const Variant *left = valueInPlace(*e.left, f)) {
+            Variant result;
+            if (bothIntegers(*left, *right) && integerOperation(e.op, *left, *right, result))
+                return result;
             return applyBinary(e, *left, *right);
+        }
         const Variant left = eval(*e.left, f);
         return applyBinary(e, left, *right);
     }
@@ -515,8 +520,11 @@ Variant Interpreter::evalCall(const CallExpr &e, Frame &f, Access access)
             const GlobalEntry *g = globalFor(n);
             if (g && g->kind == GlobalEntry::Kind::Builtin)
                 return callBuiltinByValue(*g->builtin, e.args, f);
-            if (g && g->kind == GlobalEntry::Kind::Procedure)
+            if (g && g->kind == GlobalEntry::Kind::Procedure) {
                 procedure = g->procedure;
+                if (passesArgumentsDirectly(*procedure, e.args, const_cast<CallExpr &>(e).passesDirectlyTo))
+                    return callProcedureDirectly(*procedure, e.args, f);
+            }
         }
         Variant element;
         if (!procedure && indexArrayVariable(e, f, access, Variant(), &element))
@@ -781,44 +789,6 @@ void Interpreter::assignTarget(const Expr &target, const Variant &value, bool is
 }
 
 // ---- procedures ----------------------------------------------------------------------
-
-Variant Interpreter::callProcedure(const Procedure &proc, ScriptObject *me, ArgPack &pack)
-{
-    if (pack.size() != int(proc.params.size()))
-        raiseError(ErrorCode::WrongArgumentCount);
-    CallDepthGuard depth(*this);
-    tick();
-    const ObjectRef keepAlive = me ? me->weak_from_this().lock() : ObjectRef();
-    const int slotCount = proc.slotCount;
-    QVarLengthArray<Variant, 12> storage(slotCount);
-    QVarLengthArray<Variant *, 12> varSlots(slotCount);
-    for (int i = 0; i < slotCount; ++i)
-        varSlots[i] = &storage[i];
-    for (int i = 0; i < pack.size(); ++i) {
-        if (proc.params[size_t(i)].byVal)
-            storage[i] = *pack.refs[i];
-        else
-            varSlots[i] = pack.refs[i];
-    }
-    for (const LocalArray &a : proc.arrays) {
-        std::vector<ArrayBound> bounds;
-        for (qint32 upper : a.upperBounds)
-            bounds.push_back({0, upper + 1});
-        auto array = std::make_shared<VariantArray>(std::move(bounds));
-        array->setFixed(true);
-        storage[a.slot] = Variant::fromArray(std::move(array));
-    }
-    Frame frame;
-    frame.proc = &proc;
-    frame.varSlots = varSlots.data();
-    frame.me = me;
-    frame.optionExplicit = proc.optionExplicit;
-    frame.globalScope = false;
-    execBlock(proc.body, frame);
-    if (proc.returnSlot >= 0)
-        return std::move(storage[proc.returnSlot]);
-    return Variant();
-}
 
 Variant Interpreter::callBuiltin(const Builtin &b, ArgPack &pack)
 {

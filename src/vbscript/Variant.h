@@ -89,14 +89,14 @@ public:
         }
         return *this;
     }
-    Variant &operator=(Variant &&other) noexcept
+    [[gnu::always_inline]] Variant &operator=(Variant &&other) noexcept
     {
-        if (this != &other) {
-            destroy();
+        if (isTrivial() && other.isTrivial()) {
             m_kind = other.m_kind;
-            relocateFrom(other);
+            m_raw = other.m_raw;
+            return *this;
         }
-        return *this;
+        return moveAssignHeld(other);
     }
     ~Variant() { destroy(); }
 
@@ -167,6 +167,16 @@ private:
         Date = 7, String = 8, Object = 9, Error = 10, Boolean = 11, Byte = 17, Array = 200,
     };
 
+    // Move assignment where either side holds a string, object or array.
+    Variant &moveAssignHeld(Variant &other) noexcept
+    {
+        if (this != &other) {
+            destroy();
+            m_kind = other.m_kind;
+            relocateFrom(other);
+        }
+        return *this;
+    }
     bool isTrivial() const { return m_kind != Kind::String && m_kind != Kind::Object && m_kind != Kind::Array; }
     void copyFrom(const Variant &other)
     {
