@@ -201,7 +201,8 @@ Variant RegExp::execute(const QString &text)
 {
     const QRegularExpression &re = compiled();
     MatchRecord record(validSubject(text), re.captureCount());
-    forEachMatch(re, record.subject(), m_global, [&](const QRegularExpressionMatch &m, MatchRecord::Span whole) { record.add(m, whole); });
+    forEachMatch(re, record.subject(), m_global,
+                 [&](const QRegularExpressionMatch &m, MatchRecord::Span whole) { record.add(m, whole); });
     return Variant(makeMatches(std::move(record)));
 }
 

@@ -3,6 +3,8 @@
 #include "vbscript/Coerce.h"
 #include "vbscript/objects/MemberName.h"
 
+#include <algorithm>
+
 // These objects dispatch their few members directly instead of building a
 // member table each.
 namespace vbs {
