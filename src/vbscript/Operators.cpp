@@ -5,6 +5,7 @@
 #include "vbscript/ScriptError.h"
 #include "vbscript/coerce/IntegerText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -358,6 +359,19 @@ QStringView concatOperand(const Variant &v, QString &holder, IntegerText &digits
     return holder;
 }
 
+// The two texts in one new string: allocated once at its final size and
+// filled by copying, which costs a fraction of reserving and appending.
+QString joinedText(QStringView left, QStringView right)
+{
+    QString result(left.size() + right.size(), Qt::Uninitialized);
+    if (result.isEmpty())
+        return result;
+    char16_t *out = reinterpret_cast<char16_t *>(result.data());
+    out = std::copy_n(left.utf16(), left.size(), out);
+    std::copy_n(right.utf16(), right.size(), out);
+    return result;
+}
+
 } // namespace
 
 Variant concat(const Variant &a, const Variant &b)
@@ -374,10 +388,7 @@ Variant concat(const Variant &a, const Variant &b)
         return a;
     if (left.isEmpty() && b.isString())
         return b;
-    QString result;
-    result.reserve(left.size() + right.size());
-    result.append(left).append(right);
-    return Variant(std::move(result));
+    return Variant(joinedText(left, right));
 }
 
 // ---- logical ---------------------------------------------------------------

@@ -18,12 +18,13 @@ public:
 
     void set(qint64 value)
     {
-        quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+        const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
         m_start = kSize;
-        do {
-            m_digits[--m_start] = char16_t(u'0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
+        // 32-bit division is the cheaper one, and nearly every number fits.
+        if (magnitude <= 0xFFFFFFFFu)
+            writeDigits(quint32(magnitude));
+        else
+            writeDigits(magnitude);
         if (value < 0)
             m_digits[--m_start] = u'-';
     }
@@ -42,6 +43,23 @@ public:
     QStringView view() const { return QStringView(m_digits + m_start, kSize - m_start); }
 
 private:
+    // Two digits per division: half the divisions of one at a time.
+    template <typename Unsigned>
+    void writeDigits(Unsigned magnitude)
+    {
+        while (magnitude >= 100) {
+            const unsigned pair = unsigned(magnitude % 100);
+            magnitude /= 100;
+            m_digits[--m_start] = char16_t(u'0' + pair % 10);
+            m_digits[--m_start] = char16_t(u'0' + pair / 10);
+        }
+        if (magnitude >= 10) {
+            m_digits[--m_start] = char16_t(u'0' + magnitude % 10);
+            magnitude /= 10;
+        }
+        m_digits[--m_start] = char16_t(u'0' + magnitude);
+    }
+
     static constexpr int kSize = 21; // 20 digits and a sign
     char16_t m_digits[kSize];
     int m_start = kSize;
