@@ -2,6 +2,8 @@
 #include "vbscript/builtins/BuiltinArgs.h"
 #include "vbscript/builtins/TextFinder.h"
 
+#include <algorithm>
+
 namespace vbs::builtins {
 
 namespace {
@@ -53,15 +55,16 @@ Variant split(BuiltinState &, Args a)
         return Variant::fromList(std::move(parts));
     }
     const TextFinder finder(delimiter, cs);
+    const QStringView text(s);
     qsizetype from = 0;
     while (limit == -1 || qint32(parts.size()) < limit - 1) {
-        const qsizetype at = finder.indexIn(s, from);
+        const qsizetype at = finder.indexIn(text, from);
         if (at < 0)
             break;
-        parts.emplace_back(s.mid(from, at - from));
+        parts.emplace_back(text.sliced(from, at - from).toString());
         from = at + delimiter.size();
     }
-    parts.emplace_back(s.mid(from));
+    parts.emplace_back(from == 0 ? s : text.sliced(from).toString());
     return Variant::fromList(std::move(parts));
 }
 
@@ -73,19 +76,43 @@ const VariantArray &oneDimensionArg(const Variant &v)
     return array;
 }
 
+// The text of each element: strings as they are, other values converted
+// into `converted` (a view stays valid when that vector grows: it points at
+// the string's characters, which do not move).
+std::vector<QStringView> elementTexts(const std::vector<Variant> &elements, std::vector<QString> &converted)
+{
+    std::vector<QStringView> texts;
+    texts.reserve(elements.size());
+    for (const Variant &element : elements) {
+        if (element.isString()) {
+            texts.emplace_back(element.asString());
+        } else {
+            converted.push_back(toConcatString(element));
+            texts.emplace_back(converted.back());
+        }
+    }
+    return texts;
+}
+
 Variant join(BuiltinState &, Args a)
 {
     const VariantArray &array = oneDimensionArg(a[0]);
     const QString delimiter = given(a, 1) ? textArg(a[1]) : QStringLiteral(" ");
-    QString out;
-    bool first = true;
-    for (const Variant &element : array.elements()) {
-        if (!first)
-            out += delimiter;
-        out += toConcatString(element);
-        first = false;
-        if (out.size() > qsizetype(256) * 1024 * 1024)
-            raiseError(ErrorCode::OutOfMemory);
+    std::vector<QString> converted;
+    const std::vector<QStringView> texts = elementTexts(array.elements(), converted);
+    if (texts.empty())
+        return Variant(QString());
+    qint64 length = qint64(delimiter.size()) * qint64(texts.size() - 1);
+    for (const QStringView text : texts)
+        length += text.size();
+    if (length > qint64(256) * 1024 * 1024)
+        raiseError(ErrorCode::OutOfMemory);
+    QString out(length, Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            to = std::copy_n(delimiter.utf16(), delimiter.size(), to);
+        to = std::copy_n(texts[i].utf16(), texts[i].size(), to);
     }
     return Variant(std::move(out));
 }

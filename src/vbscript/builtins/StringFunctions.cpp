@@ -4,6 +4,7 @@
 #include "vbscript/builtins/TextFinder.h"
 #include "vbscript/Windows1252.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -118,6 +119,46 @@ Variant inStrRev(BuiltinState &, Args a)
     return Variant(int(s.lastIndexOf(find, from, caseOf(textCompare)) + 1));
 }
 
+// How many occurrences `finder` finds in `text` from `first` on, at most
+// `limit` of them (-1: no limit).
+qint64 countMatches(QStringView text, const TextFinder &finder, qsizetype findSize, qsizetype first, qint32 limit)
+{
+    qint64 matches = 0;
+    for (qsizetype at = first; at >= 0 && (limit < 0 || matches < limit); at = finder.indexIn(text, at + findSize))
+        ++matches;
+    return matches;
+}
+
+char16_t *copyText(QStringView from, char16_t *to) { return std::copy_n(from.utf16(), from.size(), to); }
+
+// `text` with up to `limit` occurrences (-1: all) replaced by `with`; the
+// first occurrence is at `first`. The result is sized once: to the text's
+// own length when it cannot grow, otherwise after counting the occurrences.
+QString replaceMatches(QStringView text, const TextFinder &finder, qsizetype findSize, QStringView with,
+                       qsizetype first, qint32 limit)
+{
+    qint64 bound = text.size();
+    if (with.size() > findSize) {
+        bound += countMatches(text, finder, findSize, first, limit) * (with.size() - findSize);
+        checkLength(bound);
+    }
+    QString out(bound, Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(out.data());
+    char16_t *end = begin;
+    qsizetype from = 0;
+    for (qsizetype at = first; at >= 0; at = finder.indexIn(text, from)) {
+        end = copyText(with, copyText(text.sliced(from, at - from), end));
+        from = at + findSize;
+        if (limit > 0 && --limit == 0)
+            break;
+    }
+    end = copyText(text.sliced(from), end);
+    out.truncate(end - begin);
+    if (out.size() < out.capacity() / 2)
+        out.squeeze();
+    return out;
+}
+
 Variant replace(BuiltinState &, Args a)
 {
     for (const Variant &v : a) {
@@ -128,68 +169,58 @@ Variant replace(BuiltinState &, Args a)
     const QString find = text(a[1]);
     const QString with = text(a[2]);
     const qint32 start = given(a, 3) ? longArg(a[3]) : 1;
-    qint32 count = given(a, 4) ? longArg(a[4]) : -1;
+    const qint32 count = given(a, 4) ? longArg(a[4]) : -1;
     if (start < 1 || count < -1)
         invalidArgument();
     const Qt::CaseSensitivity cs = caseOf(textCompareArg(a, 5));
     // The result begins at `start`: what lies before it is dropped.
     if (start > s.size())
         return Variant(QString());
-    const QStringView rest = QStringView(s).mid(start - 1);
+    const QStringView rest = QStringView(s).sliced(start - 1);
+    const auto unchanged = [&] { return Variant(start == 1 ? s : rest.toString()); };
     if (find.isEmpty() || count == 0)
-        return Variant(rest.toString());
+        return unchanged();
     const TextFinder finder(find, cs);
-    // When the result could outgrow memory, count the matches first and
-    // refuse before building anything.
-    const qint64 bound = qint64(rest.size()) + qint64(rest.size() / find.size()) * with.size();
-    if (bound > kMaxBuiltString) {
-        qint64 matches = 0;
-        for (qsizetype at = finder.indexIn(rest, 0); at >= 0 && (count < 0 || matches < count);
-             at = finder.indexIn(rest, at + find.size()))
-            ++matches;
-        checkLength(qint64(rest.size()) + matches * (qint64(with.size()) - find.size()));
-    }
-    QString out;
-    qsizetype from = 0;
-    while (count != 0) {
-        const qsizetype at = finder.indexIn(rest, from);
-        if (at < 0)
-            break;
-        if (out.isEmpty())
-            out.reserve(rest.size());
-        checkLength(qint64(out.size()) + (at - from) + with.size());
-        out.append(rest.mid(from, at - from)).append(with);
-        from = at + find.size();
-        if (count > 0)
-            --count;
-    }
-    if (from == 0)
-        return Variant(rest.toString());
-    out.append(rest.mid(from));
-    return Variant(std::move(out));
+    const qsizetype first = finder.indexIn(rest, 0);
+    if (first < 0)
+        return unchanged();
+    return Variant(replaceMatches(rest, finder, find.size(), with, first, count));
 }
 
-// Maps the case of eight characters if all are ASCII (and returns true):
-// a letter of the other case gets 0x20 added (toLower) or taken away.
+#if defined(__SSE2__)
+// ASCII letters of eight characters in the other case: 0x20 added (toLower)
+// or taken away. A letter is a character whose distance from 'A' (or 'a'),
+// taken unsigned, is below 26; shifting by 0x8000 lets the signed compare
+// answer that.
+template <bool toUpper>
+__m128i mapAsciiLetters(__m128i v)
+{
+    const __m128i shifted = _mm_sub_epi16(v, _mm_set1_epi16(short((toUpper ? 'a' : 'A') + 0x8000)));
+    const __m128i letters = _mm_cmplt_epi16(shifted, _mm_set1_epi16(short(-0x8000 + 26)));
+    const __m128i delta = _mm_and_si128(letters, _mm_set1_epi16(0x20));
+    return toUpper ? _mm_sub_epi16(v, delta) : _mm_add_epi16(v, delta);
+}
+#endif
+
+// Maps the case of sixteen characters if all are ASCII (and returns true).
 template <bool toUpper>
 bool mapAsciiBlock(const char16_t *in, char16_t *out)
 {
 #if defined(__SSE2__)
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
-    const __m128i nonAscii = _mm_and_si128(v, _mm_set1_epi16(short(0xFF80)));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 8));
+    const __m128i nonAscii = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(short(0xFF80)));
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(nonAscii, _mm_setzero_si128())) != 0xFFFF)
         return false;
-    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(toUpper ? 'a' - 1 : 'A' - 1)),
-                                          _mm_cmplt_epi16(v, _mm_set1_epi16(toUpper ? 'z' + 1 : 'Z' + 1)));
-    const __m128i delta = _mm_and_si128(letters, _mm_set1_epi16(0x20));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), toUpper ? _mm_sub_epi16(v, delta) : _mm_add_epi16(v, delta));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), mapAsciiLetters<toUpper>(low));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), mapAsciiLetters<toUpper>(high));
     return true;
 #else
-    // The same on two 64-bit words of four 16-bit lanes each.
+    // The same on four 64-bit words of four 16-bit lanes each.
     constexpr quint64 ones = 0x0001000100010001ULL;
-    quint64 lanes[2];
+    quint64 lanes[4];
     std::memcpy(lanes, in, sizeof lanes);
-    if (((lanes[0] | lanes[1]) & (0xFF80 * ones)) != 0)
+    if (((lanes[0] | lanes[1] | lanes[2] | lanes[3]) & (0xFF80 * ones)) != 0)
         return false;
     const quint64 first = toUpper ? 'a' : 'A';
     const quint64 last = toUpper ? 'z' : 'Z';
@@ -217,8 +248,8 @@ char16_t mapCharCase(char16_t c)
     return char16_t(toUpper ? QChar::toUpper(char32_t(c)) : QChar::toLower(char32_t(c)));
 }
 
-// Character by character; pages are mostly ASCII, so blocks of eight ASCII
-// characters are mapped at once.
+// Character by character; pages are mostly ASCII, so blocks of sixteen
+// ASCII characters are mapped at once.
 template <bool toUpper>
 QString mapCase(const QString &s)
 {
@@ -227,9 +258,9 @@ QString mapCase(const QString &s)
     char16_t *o = reinterpret_cast<char16_t *>(out.data());
     const qsizetype n = s.size();
     qsizetype i = 0;
-    for (; i + 8 <= n; i += 8) {
+    for (; i + 16 <= n; i += 16) {
         if (!mapAsciiBlock<toUpper>(in + i, o + i)) {
-            for (qsizetype k = i; k < i + 8; ++k)
+            for (qsizetype k = i; k < i + 16; ++k)
                 o[k] = mapCharCase<toUpper>(in[k]);
         }
     }
@@ -250,34 +281,27 @@ Variant uCase(BuiltinState &, Args a)
     return Variant(mapCase<true>(text(a[0])));
 }
 
-// Trim removes spaces only: tabs and line breaks stay, as on Windows.
-QString trimSpaces(const QString &s, bool leading, bool trailing)
+// Trim removes spaces only: tabs and line breaks stay, as on Windows. Text
+// with no space at the trimmed ends is given back as it is, not copied.
+Variant trimSpaces(const Variant &v, bool leading, bool trailing)
 {
+    RETURN_NULL_IF_NULL(v);
+    if (!v.isString())
+        return trimSpaces(Variant(toString(v)), leading, trailing);
+    const QString &s = v.asString();
     qsizetype begin = 0, end = s.size();
     while (leading && begin < end && s[begin] == u' ')
         ++begin;
     while (trailing && end > begin && s[end - 1] == u' ')
         --end;
-    return s.mid(begin, end - begin);
+    if (begin == 0 && end == s.size())
+        return v;
+    return Variant(QStringView(s).sliced(begin, end - begin).toString());
 }
 
-Variant lTrim(BuiltinState &, Args a)
-{
-    RETURN_NULL_IF_NULL(a[0]);
-    return Variant(trimSpaces(text(a[0]), true, false));
-}
-
-Variant rTrim(BuiltinState &, Args a)
-{
-    RETURN_NULL_IF_NULL(a[0]);
-    return Variant(trimSpaces(text(a[0]), false, true));
-}
-
-Variant trim(BuiltinState &, Args a)
-{
-    RETURN_NULL_IF_NULL(a[0]);
-    return Variant(trimSpaces(text(a[0]), true, true));
-}
+Variant lTrim(BuiltinState &, Args a) { return trimSpaces(a[0], true, false); }
+Variant rTrim(BuiltinState &, Args a) { return trimSpaces(a[0], false, true); }
+Variant trim(BuiltinState &, Args a) { return trimSpaces(a[0], true, true); }
 
 Variant space(BuiltinState &, Args a)
 {

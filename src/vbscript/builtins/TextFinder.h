@@ -2,32 +2,100 @@
 
 #include <QStringMatcher>
 #include <QStringView>
+#include <QtAlgorithms>
 
+#include <algorithm>
 #include <optional>
 
-// Finds one text again and again in another (Replace, Split): the search
-// tables are built once, not on every find, and a one-character text uses
-// the library's vectorised character search.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Finds one text again and again in another (Replace, Split). Binary
+// compare scans for the text's first and last characters with vector
+// instructions; text compare builds the library's search tables once, not
+// on every find.
 namespace vbs::builtins {
 
 class TextFinder
 {
 public:
+    // `needle` is not empty.
     TextFinder(QStringView needle, Qt::CaseSensitivity cs) : m_needle(needle), m_cs(cs)
     {
-        if (needle.size() > 1)
+        if (needle.size() > 1 && (cs == Qt::CaseInsensitive || !kVectorScan))
             m_matcher.emplace(needle, cs);
     }
 
-    // The position of the next occurrence in `haystack` at or after `from`, or -1.
+    // The position of the next occurrence in `haystack` at or after `from`
+    // (0 <= from), or -1.
     qsizetype indexIn(QStringView haystack, qsizetype from) const
     {
         if (m_matcher)
             return m_matcher->indexIn(haystack, from);
-        return haystack.indexOf(m_needle, from, m_cs);
+        if (m_cs == Qt::CaseSensitive && kVectorScan)
+            return scanExact(haystack, from);
+        return haystack.indexOf(m_needle.front(), from, m_cs);
     }
 
 private:
+#if defined(__SSE2__)
+    static constexpr bool kVectorScan = true;
+#else
+    static constexpr bool kVectorScan = false;
+#endif
+
+    // Case-sensitive search. Candidates are the places where the first and
+    // the last character both match, tested sixteen at a time; only those are
+    // compared in full. On pages the pair rarely matches by chance, so this
+    // beats a skip table, and for one character it is a plain vector scan
+    // without the library's per-call overhead.
+    qsizetype scanExact(QStringView haystack, qsizetype from) const
+    {
+        const char16_t *text = haystack.utf16();
+        const qsizetype length = m_needle.size();
+        const qsizetype lastStart = haystack.size() - length;
+        qsizetype at = std::max<qsizetype>(from, 0);
+#if defined(__SSE2__)
+        const __m128i firsts = _mm_set1_epi16(short(m_needle.front().unicode()));
+        const __m128i lasts = _mm_set1_epi16(short(m_needle.back().unicode()));
+        const auto candidatesAt = [&](qsizetype start) {
+            // Reads text[start .. start + 7] and text[start + length - 1 .. start + length + 6];
+            // gives two mask bits for each place where both characters match.
+            const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + start));
+            const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + start + length - 1));
+            return quint32(quint16(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(heads, firsts), _mm_cmpeq_epi16(tails, lasts)))));
+        };
+        // Sixteen places per step.
+        for (; at + 15 <= lastStart; at += 16) {
+            quint32 candidates = candidatesAt(at) | (candidatesAt(at + 8) << 16);
+            while (candidates != 0) {
+                const int bit = qCountTrailingZeroBits(candidates);
+                if (middleMatches(text + at + bit / 2))
+                    return at + bit / 2;
+                candidates &= ~(3u << bit);
+            }
+        }
+#endif
+        for (; at <= lastStart; ++at) {
+            if (text[at] == m_needle.front() && text[at + length - 1] == m_needle.back() && middleMatches(text + at))
+                return at;
+        }
+        return -1;
+    }
+
+    // Whether the characters between the first and the last match at `start`.
+    bool middleMatches(const char16_t *start) const
+    {
+        const char16_t *needle = m_needle.utf16();
+        for (qsizetype i = m_needle.size() - 2; i > 0; --i) {
+            if (start[i] != needle[i])
+                return false;
+        }
+        return true;
+    }
+
     QStringView m_needle;
     Qt::CaseSensitivity m_cs;
     std::optional<QStringMatcher> m_matcher;

@@ -98,6 +98,20 @@ private slots:
         QTest::newRow("Replace text compare") << "Replace" << List{"aXbx", "x", "_", 1, -1, 1} << "a_b_:8";
         QTest::newRow("Replace empty find") << "Replace" << List{"abc", "", "x"} << "abc:8";
         QTest::newRow("Replace grows") << "Replace" << List{"aa", "a", "bcd"} << "bcdbcd:8";
+        // Longer finds in binary compare: matches in the sixteen-at-a-time
+        // scan and in the rest after it, overlaps, a find longer than the
+        // text, a result that shrinks to nothing or grows.
+        QTest::newRow("Replace long find") << "Replace" << List{"<td class=\"x\">a</td><td class=\"x\">b</td>",
+                                                                "<td class=\"x\">", "<TD>"}
+                                           << "<TD>a</td><TD>b</td>:8";
+        QTest::newRow("Replace overlapping") << "Replace" << List{"aaaaa", "aa", "b"} << "bba:8";
+        QTest::newRow("Replace find longer than text") << "Replace" << List{"ab", "abc", "x"} << "ab:8";
+        QTest::newRow("Replace to nothing") << "Replace" << List{"abab", "ab", ""} << ":8";
+        QTest::newRow("Replace grows with count") << "Replace" << List{"x::y::z::", "::", "<>", 1, 2}
+                                                  << "x<>y<>z:::8";
+        QTest::newRow("Replace non-BMP find") << "Replace" << List{QString::fromUtf8("a\U0001F600b\U0001F600"),
+                                                                   QString::fromUtf8("\U0001F600"), "-"}
+                                              << "a-b-:8";
         QTest::newRow("Replace Null") << "Replace" << List{N, "a", "b"} << "error 94";
         QTest::newRow("Replace start 0") << "Replace" << List{"a", "a", "b", 0} << "error 5";
         QTest::newRow("Replace count -2") << "Replace" << List{"a", "a", "b", 1, -2} << "error 5";
@@ -123,6 +137,15 @@ private slots:
                                           << "hello world @[`{ äö zz09az:8";
         QTest::newRow("UCase long mixed") << "UCase" << List{"hello world @[`{ äö Zz09az"}
                                           << "HELLO WORLD @[`{ ÄÖ ZZ09AZ:8";
+        // Whole blocks of sixteen: one with a non-ASCII letter, one of ASCII
+        // beside the letter ranges.
+        QTest::newRow("LCase blocks") << "LCase" << List{QString::fromUtf8("\u00C0BCDEFGHIJKLMNOPQRSTUVWXYZ@[`{AZ\u03A9")}
+                                      << QString::fromUtf8("\u00E0bcdefghijklmnopqrstuvwxyz@[`{az\u03C9:8");
+        QTest::newRow("UCase blocks") << "UCase" << List{QString::fromUtf8("\u00E0bcdefghijklmnopqrstuvwxyz@[`{az\u03C9")}
+                                      << QString::fromUtf8("\u00C0BCDEFGHIJKLMNOPQRSTUVWXYZ@[`{AZ\u03A9:8");
+        QTest::newRow("Trim nothing to trim") << "Trim" << List{"a b"} << "a b:8";
+        QTest::newRow("Trim only spaces") << "Trim" << List{"   "} << ":8";
+        QTest::newRow("Trim number") << "Trim" << List{12} << "12:8";
         QTest::newRow("Trim keeps tabs") << "Trim" << List{"  \ta b\t  "} << "\ta b\t:8";
         QTest::newRow("LTrim") << "LTrim" << List{"  a  "} << "a  :8";
         QTest::newRow("RTrim") << "RTrim" << List{"  a  "} << "  a:8";
@@ -224,9 +247,13 @@ private slots:
         QTest::newRow("Split empty text") << "Split" << List{""} << "[]:8204";
         QTest::newRow("Split empty delimiter") << "Split" << List{"abc", ""} << "[abc]:8204";
         QTest::newRow("Split trailing delimiter") << "Split" << List{"a,", ","} << "[a|]:8204";
+        QTest::newRow("Split two-character delimiter") << "Split" << List{"a\r\nb\r\n\r\nc\r\n", "\r\n"}
+                                                       << "[a|b||c|]:8204";
         QTest::newRow("Split Null") << "Split" << List{N} << "error 94";
         QTest::newRow("Join") << "Join" << List{Variant::fromList({1, "b", Variant()})} << "1 b :8";
         QTest::newRow("Join delimiter") << "Join" << List{Variant::fromList({1, 2}), "--"} << "1--2:8";
+        QTest::newRow("Join Null element") << "Join" << List{Variant::fromList({"a", N, 2.5}), ","} << "a,,2.5:8";
+        QTest::newRow("Join empty array") << "Join" << List{Variant::fromList({})} << ":8";
         QTest::newRow("Join not array") << "Join" << List{"a"} << "error 13";
         QTest::newRow("Filter") << "Filter" << List{Variant::fromList({"ab", "cd", "AB"}), "b"} << "[ab]:8204";
         QTest::newRow("Filter exclude") << "Filter" << List{Variant::fromList({"ab", "cd"}), "b", false} << "[cd]:8204";
