@@ -16,12 +16,31 @@ using namespace Qt::Literals::StringLiterals;
 
 enum Member { Add, Item, Exists, Count, Keys, Items, Remove, RemoveAll, KeyMember, CompareMode, HashVal };
 
+// The member `name` names, or -1; the empty name is the default member,
+// Item. Called for every use of a dictionary, so the name's length picks the
+// one or two names it can be.
 int memberOf(const QString &name)
 {
-    return MemberName::indexOf(name,
-                               {"Add"_L1, "Item"_L1, "Exists"_L1, "Count"_L1, "Keys"_L1, "Items"_L1,
-                                "Remove"_L1, "RemoveAll"_L1, "Key"_L1, "CompareMode"_L1, "HashVal"_L1},
-                               Item);
+    const auto either = [&name](QLatin1StringView first, int firstMember, QLatin1StringView second,
+                                int secondMember) {
+        if (MemberName::equalsIgnoringCase(name, first))
+            return firstMember;
+        return MemberName::equalsIgnoringCase(name, second) ? secondMember : -1;
+    };
+    const auto only = [&name](QLatin1StringView candidate, int member) {
+        return MemberName::equalsIgnoringCase(name, candidate) ? member : -1;
+    };
+    switch (name.size()) {
+    case 0: return Item;
+    case 3: return either("Add"_L1, Add, "Key"_L1, KeyMember);
+    case 4: return either("Item"_L1, Item, "Keys"_L1, Keys);
+    case 5: return either("Count"_L1, Count, "Items"_L1, Items);
+    case 6: return either("Exists"_L1, Exists, "Remove"_L1, Remove);
+    case 7: return only("HashVal"_L1, HashVal);
+    case 9: return only("RemoveAll"_L1, RemoveAll);
+    case 11: return only("CompareMode"_L1, CompareMode);
+    default: return -1;
+    }
 }
 
 void requireArgs(Args args, size_t count)
@@ -94,6 +113,7 @@ Variant Dictionary::dispatch(int member, Access access, Args args, const Variant
             if (mode < 0 || count() > 0)
                 raiseError(ErrorCode::InvalidCall);
             m_textCompare = mode >= 1;
+            m_lastFound = DictionaryIndex::kNotFound;
             return Variant();
         }
         return Variant::fromLong(m_textCompare ? 1 : 0);
@@ -201,19 +221,39 @@ Dictionary::KeyView Dictionary::viewOf(const Variant &key) const
     }
 }
 
+bool Dictionary::sameText(QStringView stored, QStringView key) const
+{
+    if (m_textCompare)
+        return stored.compare(key, Qt::CaseInsensitive) == 0;
+    return stored.size() == key.size()
+           && (key.isEmpty() || std::memcmp(stored.utf16(), key.utf16(), size_t(key.size()) * sizeof(char16_t)) == 0);
+}
+
 bool Dictionary::matches(const Entry &entry, const KeyView &key) const
 {
     if (entry.kind != key.kind)
         return false;
     if (key.kind != TextKey)
         return entry.number == key.number;
-    return QStringView(entry.key.asString()).compare(key.text, m_textCompare ? Qt::CaseInsensitive
-                                                                              : Qt::CaseSensitive) == 0;
+    return sameText(entry.key.asString(), key.text);
 }
 
 qint32 Dictionary::find(const KeyView &key) const
 {
-    return m_index.find(key.hash, [&](qint32 at) { return matches(m_entries[size_t(at)], key); });
+    const qint32 at = m_index.find(key.hash, [&](qint32 at) { return matches(m_entries[size_t(at)], key); });
+    if (at != DictionaryIndex::kNotFound)
+        m_lastFound = at;
+    return at;
+}
+
+qint32 Dictionary::lastFoundFor(const Variant &key) const
+{
+    if (m_lastFound == DictionaryIndex::kNotFound || !key.isString())
+        return DictionaryIndex::kNotFound;
+    const Entry &entry = m_entries[size_t(m_lastFound)];
+    if (!entry.live || entry.kind != TextKey || !sameText(entry.key.asString(), key.asString()))
+        return DictionaryIndex::kNotFound;
+    return m_lastFound;
 }
 
 qint32 Dictionary::insert(const KeyView &view, const Variant &key, const Variant &item)
@@ -235,6 +275,8 @@ void Dictionary::add(const Variant &key, const Variant &item)
 
 Variant Dictionary::item(const Variant &key)
 {
+    if (const qint32 at = lastFoundFor(key); at != DictionaryIndex::kNotFound)
+        return m_entries[size_t(at)].item;
     const KeyView view = viewOf(key);
     const qint32 at = find(view);
     if (at != DictionaryIndex::kNotFound)
@@ -265,6 +307,7 @@ void Dictionary::remove(const Variant &key)
     if (at == DictionaryIndex::kNotFound)
         raiseError(ErrorCode::ElementNotFound);
     m_index.erase(view.hash, at);
+    m_lastFound = DictionaryIndex::kNotFound;
     Entry &entry = m_entries[size_t(at)];
     entry.live = false;
     const Variant oldKey = std::exchange(entry.key, Variant()); // released last, as in setItem
@@ -287,12 +330,14 @@ void Dictionary::compact()
         }
     }
     m_entries = std::move(kept);
+    m_lastFound = DictionaryIndex::kNotFound;
 }
 
 void Dictionary::removeAll()
 {
     const std::vector<Entry> old = std::exchange(m_entries, {}); // released last, as in setItem
     m_index.clear();
+    m_lastFound = DictionaryIndex::kNotFound;
     m_count = 0;
 }
 
@@ -306,6 +351,7 @@ void Dictionary::rename(const Variant &oldKey, const Variant &newKey)
     if (find(newView) != DictionaryIndex::kNotFound)
         raiseError(ErrorCode::DuplicateKey);
     m_index.erase(oldView.hash, at);
+    m_lastFound = DictionaryIndex::kNotFound;
     Entry &entry = m_entries[size_t(at)];
     entry.key = newKey; // the view's text now lives in the entry's own key
     entry.hash = newView.hash;

@@ -59,7 +59,12 @@ private:
     };
 
     KeyView viewOf(const Variant &key) const;
+    bool sameText(QStringView stored, QStringView key) const;
     bool matches(const Entry &entry, const KeyView &key) const;
+    // The position of the entry found last when `key` is its (text) key, or
+    // kNotFound; checked before hashing, as scripts often ask Exists(k) and
+    // then read d(k).
+    qint32 lastFoundFor(const Variant &key) const;
     Variant dispatch(int member, Access access, Args args, const Variant &value);
     qint32 find(const KeyView &key) const;
     qint32 insert(const KeyView &view, const Variant &key, const Variant &item);
@@ -69,6 +74,7 @@ private:
     DictionaryIndex m_index;      // hash -> position in m_entries
     qint32 m_count = 0;
     bool m_textCompare = false;
+    mutable qint32 m_lastFound = DictionaryIndex::kNotFound; // forgotten when positions change
 };
 
 ObjectRef makeDictionary();

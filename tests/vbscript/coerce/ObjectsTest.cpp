@@ -330,6 +330,65 @@ private slots:
         QCOMPARE(vbs::toLong(get(d, "Count")), 1);
     }
 
+    // Each length of name has its own few candidates; any letter case.
+    void dictionaryMemberNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("default") << "" << true;
+        QTest::newRow("ADD") << "ADD" << true;
+        QTest::newRow("key") << "key" << true;
+        QTest::newRow("Keys") << "Keys" << true;
+        QTest::newRow("iTEMS") << "iTEMS" << true;
+        QTest::newRow("exists") << "exists" << true;
+        QTest::newRow("REMOVEALL") << "REMOVEALL" << true;
+        QTest::newRow("comparemode") << "comparemode" << true;
+        QTest::newRow("Adx") << "Adx" << false;
+        QTest::newRow("Existz") << "Existz" << false;
+        QTest::newRow("Removes") << "Removes" << false;
+        QTest::newRow("CountItems") << "CountItems" << false;
+    }
+
+    void dictionaryMemberNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, known);
+        const auto d = vbs::makeDictionary();
+        QCOMPARE(d->hasMember(name), known);
+        QCOMPARE(errorOf([&] { get(d, name, {"k"}); }) == 438, !known);
+    }
+
+    // d(k) right after Exists(k) is read from the entry found last: entries
+    // that move, go away or change their key in between must not be read.
+    void dictionaryItemAfterExists()
+    {
+        const auto d = vbs::makeDictionary();
+        for (int i = 0; i < 40; ++i)
+            get(d, "Add", {QStringLiteral("k%1").arg(i), i});
+        QVERIFY(vbs::toBool(get(d, "Exists", {"k35"})));
+        for (int i = 0; i < 30; ++i)
+            get(d, "Remove", {QStringLiteral("k%1").arg(i)}); // compacts the entries
+        QCOMPARE(vbs::toLong(get(d, "Item", {"k35"})), 35);
+        QVERIFY(vbs::toBool(get(d, "Exists", {"k31"})));
+        get(d, "Remove", {"k31"});
+        QVERIFY(get(d, "Item", {"k31"}).isEmpty());
+        QVERIFY(vbs::toBool(get(d, "Exists", {"k32"})));
+        let(d, "Key", "moved", {"k32"});
+        QVERIFY(get(d, "Item", {"k32"}).isEmpty());
+        QCOMPARE(vbs::toLong(get(d, "Item", {"moved"})), 32);
+        QVERIFY(vbs::toBool(get(d, "Exists", {"k33"})));
+        get(d, "RemoveAll");
+        QVERIFY(get(d, "Item", {"k33"}).isEmpty());
+        QCOMPARE(vbs::toLong(get(d, "Count")), 1);
+
+        const auto text = vbs::makeDictionary();
+        let(text, "CompareMode", 1);
+        get(text, "Add", {"Key", 1});
+        QVERIFY(vbs::toBool(get(text, "Exists", {"KEY"})));
+        QCOMPARE(vbs::toLong(get(text, "Item", {"kEy"})), 1);
+        QVERIFY(get(text, "Item", {"Kez"}).isEmpty());
+    }
+
 private:
     static QString describeList(const Variant &array)
     {
