@@ -4,6 +4,7 @@
 #include "vbscript/objects/MemberName.h"
 
 #include <algorithm>
+#include <cstring>
 
 // These objects dispatch their few members directly instead of building a
 // member table each.
@@ -25,7 +26,22 @@ void MatchRecord::add(const QRegularExpressionMatch &match, Span whole)
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-using MemberName::equalsIgnoringCase;
+
+// Whether `name` is the member `declared` (ASCII), in any letter case. A
+// script nearly always writes it as declared, which one block compare finds.
+template <size_t N>
+bool isMember(const QString &name, const char16_t (&declared)[N])
+{
+    constexpr qsizetype length = N - 1;
+    if (name.size() != length)
+        return false;
+    if (std::memcmp(name.constData(), declared, sizeof(char16_t) * length) == 0)
+        return true;
+    char latin1[length];
+    for (qsizetype i = 0; i < length; ++i)
+        latin1[i] = char(declared[i]);
+    return MemberName::equalsIgnoringCase(name, QLatin1StringView(latin1, length));
+}
 
 void requireArgs(Args args, size_t count)
 {
@@ -109,13 +125,13 @@ MatchMember matchMember(const QString &name)
     case 0:
         return MatchMember::Value;
     case 5:
-        return equalsIgnoringCase(name, "Value"_L1) ? MatchMember::Value : MatchMember::None;
+        return isMember(name, u"Value") ? MatchMember::Value : MatchMember::None;
     case 6:
-        return equalsIgnoringCase(name, "Length"_L1) ? MatchMember::Length : MatchMember::None;
+        return isMember(name, u"Length") ? MatchMember::Length : MatchMember::None;
     case 10:
-        if (equalsIgnoringCase(name, "SubMatches"_L1))
+        if (isMember(name, u"SubMatches"))
             return MatchMember::SubMatches;
-        return equalsIgnoringCase(name, "FirstIndex"_L1) ? MatchMember::FirstIndex : MatchMember::None;
+        return isMember(name, u"FirstIndex") ? MatchMember::FirstIndex : MatchMember::None;
     default:
         return MatchMember::None;
     }

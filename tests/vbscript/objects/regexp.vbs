@@ -58,3 +58,12 @@ r3.Pattern = "[abc"
 Set x = r3.Execute("a")
 MsgBox Err.Number & " " & Err.Description
 ' expect: 5019 Expected ']' in regular expression
+' Match members answer in any letter case; an unknown name of a known length is 438.
+Err.Clear
+r3.Pattern = "(b)"
+Set m = r3.Execute("ab")(0)
+MsgBox m.value & m.FIRSTINDEX & m.length & m.submatches(0) & m.SubMatches.count
+' expect: b11b1
+x = m.FirstIndez
+MsgBox Err.Number
+' expect: 438
