@@ -504,6 +504,13 @@ Flow Interpreter::execFor(const ForStmt &s, Frame &f)
         if (integerLoop && var->type() == VarType::Long) {
             const qint64 next = qint64(var->asLong()) + intStep;
             *var = next; // Long, or Double past the Long range
+        } else if (integerLoop && var->type() == VarType::Integer) {
+            // Integer + Integer stays Integer while it fits, as Ops::add does.
+            const qint64 next = qint64(var->asInteger()) + intStep;
+            if (step.type() == VarType::Integer && next >= -32768 && next <= 32767)
+                *var = Variant::fromInteger(qint16(next));
+            else
+                *var = next;
         } else {
             *var = Ops::add(*var, step);
         }
@@ -696,7 +703,7 @@ void Interpreter::execAssign(const AssignStmt &s, Frame &f)
             return;
         }
     }
-    assignTarget(*s.target, value, s.isSet, f);
+    assignTarget(*s.target, value, s.isSet, f, true);
 }
 
 // `s = s & a & b` appends to s in place (amortised linear string building).

@@ -221,12 +221,15 @@ private:
     Variant runProcedure(const Procedure &proc, ScriptObject *me, ProcedureSlots &locals);
     Variant callBuiltin(const Builtin &b, ArgPack &pack);
     Variant *plainVariable(const NameExpr &n, Frame &f);
+    // valueIsTemporary: `value` is the caller's own temporary, which an
+    // element assignment may move from.
     bool indexArrayVariable(const CallExpr &e, Frame &f, HostObject::Access access, const Variant &value,
-                            Variant *result);
+                            Variant *result, bool valueIsTemporary = false);
     Variant callBuiltinByValue(const Builtin &b, const std::vector<ExprPtr> &args, Frame &f);
-    Variant elementOrAssign(Variant &array, qint32 index, HostObject::Access access, const Variant &value);
+    Variant elementOrAssign(Variant &array, qint32 index, HostObject::Access access, const Variant &value,
+                            bool valueIsTemporary = false);
     void assignTo(Variant &slot, const Variant &value, bool isSet);
-    void assignTarget(const Expr &target, const Variant &value, bool isSet, Frame &f);
+    void assignTarget(const Expr &target, const Variant &value, bool isSet, Frame &f, bool valueIsTemporary = false);
     static qint32 toIndex(const Variant &v);
 
     // Built-ins that need the interpreter (EngineBuiltins.cpp).

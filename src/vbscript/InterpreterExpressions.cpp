@@ -475,7 +475,7 @@ Variant *Interpreter::plainVariable(const NameExpr &n, Frame &f)
 // general call machinery. Returns false (having evaluated nothing) when the
 // name is not such a variable.
 bool Interpreter::indexArrayVariable(const CallExpr &e, Frame &f, Access access, const Variant &value,
-                                     Variant *result)
+                                     Variant *result, bool valueIsTemporary)
 {
     if (e.target->kind != Expr::Kind::Name || e.args.empty())
         return false;
@@ -487,10 +487,14 @@ bool Interpreter::indexArrayVariable(const CallExpr &e, Frame &f, Access access,
     Variant firstIndex;
     if (count == 1) {
         // The common a(i) needs no argument pack.
+        if (const Variant *index = valueInPlace(*e.args[0], f)) {
+            *result = elementOrAssign(*var, toIndex(*index), access, value, valueIsTemporary);
+            return true;
+        }
         firstIndex = eval(*e.args[0], f);
         var = plainVariable(n, f); // the index expression may have changed it
         if (var && var->isArray()) {
-            *result = elementOrAssign(*var, toIndex(firstIndex), access, value);
+            *result = elementOrAssign(*var, toIndex(firstIndex), access, value, valueIsTemporary);
             return true;
         }
     }
@@ -715,13 +719,18 @@ Variant Interpreter::indexOrDefault(const Variant &container, Access access, Arg
 
 // a(i) on a variable holding an array: the element, or
 // assigns `value` to it.
-Variant Interpreter::elementOrAssign(Variant &array, qint32 index, Access access, const Variant &value)
+Variant Interpreter::elementOrAssign(Variant &array, qint32 index, Access access, const Variant &value,
+                                     bool valueIsTemporary)
 {
-    const qint64 offset = array.asArray().offsetOf({&index, 1});
+    const qint64 offset = array.asArray().offsetOf(index);
     if (offset < 0)
         raiseError(ErrorCode::SubscriptOutOfRange);
     if (isAssignment(access)) {
-        assignTo(array.arrayForWrite().at(offset), value, access == Access::Set);
+        Variant &element = array.arrayForWrite().at(offset);
+        if (valueIsTemporary && access == Access::Let && !value.isObject() && !value.isArray())
+            element = std::move(const_cast<Variant &>(value)); // nothing reads the temporary again
+        else
+            assignTo(element, value, access == Access::Set);
         return Variant();
     }
     return array.asArray().at(offset);
@@ -759,24 +768,27 @@ void Interpreter::assignTo(Variant &slot, const Variant &value, bool isSet)
     slot = value;
 }
 
-void Interpreter::assignTarget(const Expr &target, const Variant &value, bool isSet, Frame &f)
+void Interpreter::assignTarget(const Expr &target, const Variant &value, bool isSet, Frame &f,
+                               bool valueIsTemporary)
 {
     const Access access = isSet ? Access::Set : Access::Let;
-    ArgPack none;
     switch (target.kind) {
-    case Expr::Kind::Name:
+    case Expr::Kind::Name: {
+        ArgPack none;
         invokeName(static_cast<const NameExpr &>(target), f, access, none, value);
         return;
+    }
     case Expr::Kind::Member: {
         const auto &m = static_cast<const MemberExpr &>(target);
         const Variant object = objectOf(m, f);
+        ArgPack none;
         callWithArgs(object, m.name, access, none, value, &f);
         return;
     }
     case Expr::Kind::Call: {
         const auto &call = static_cast<const CallExpr &>(target);
         Variant ignored;
-        if (indexArrayVariable(call, f, access, value, &ignored))
+        if (indexArrayVariable(call, f, access, value, &ignored, valueIsTemporary))
             return;
         ArgPack pack;
         evalArgs(call.args, f, pack);

@@ -35,6 +35,16 @@ bool Variant::isNumeric() const
     }
 }
 
+void Variant::destroyHeld() noexcept
+{
+    switch (m_kind) {
+    case Kind::String: m_string.~QString(); break;
+    case Kind::Object: m_object.~ObjectRef(); break;
+    case Kind::Array: m_array.~ArrayRef(); break;
+    default: break;
+    }
+}
+
 VariantArray &Variant::arrayForWrite()
 {
     if (m_array.use_count() > 1)

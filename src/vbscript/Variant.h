@@ -177,7 +177,14 @@ private:
         }
         return *this;
     }
-    bool isTrivial() const { return m_kind != Kind::String && m_kind != Kind::Object && m_kind != Kind::Array; }
+    // String (8), Object (9) and Array (200, which is 8 modulo 64) hold
+    // something to release; one bit test tells them from the rest.
+    bool isTrivial() const
+    {
+        static_assert(int(Kind::Array) % 64 == int(Kind::String));
+        constexpr quint64 kHeldKinds = (quint64(1) << int(Kind::String)) | (quint64(1) << int(Kind::Object));
+        return ((kHeldKinds >> (int(m_kind) & 63)) & 1) == 0;
+    }
     void copyFrom(const Variant &other)
     {
         if (isTrivial()) {
@@ -203,20 +210,12 @@ private:
         }
         other.m_kind = Kind::Empty;
     }
-    void destroy() noexcept
+    [[gnu::always_inline]] void destroy() noexcept
     {
         if (!isTrivial())
             destroyHeld();
     }
-    void destroyHeld() noexcept
-    {
-        switch (m_kind) {
-        case Kind::String: m_string.~QString(); break;
-        case Kind::Object: m_object.~ObjectRef(); break;
-        case Kind::Array: m_array.~ArrayRef(); break;
-        default: break;
-        }
-    }
+    void destroyHeld() noexcept; // out of line: the common trivial case stays small
 
     struct Storage {
         alignas(QString) alignas(ObjectRef) unsigned char bytes[std::max(sizeof(QString), sizeof(ObjectRef))];
@@ -270,6 +269,14 @@ public:
     // The flat position of an element, or -1 when an index is out of range
     // or the number of indices is wrong.
     qint64 offsetOf(std::span<const qint32> indices) const;
+    // The same for a single index.
+    qint64 offsetOf(qint32 index) const
+    {
+        if (m_bounds.size() != 1)
+            return -1;
+        const qint64 offset = qint64(index) - m_bounds[0].lower;
+        return offset >= 0 && offset < m_bounds[0].count ? offset : -1;
+    }
 
     Variant &at(qint64 offset) { return m_elements[size_t(offset)]; }
     const Variant &at(qint64 offset) const { return m_elements[size_t(offset)]; }
