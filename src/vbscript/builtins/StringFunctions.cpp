@@ -202,25 +202,38 @@ __m128i mapAsciiLetters(__m128i v)
 }
 #endif
 
-// Maps the case of sixteen characters if all are ASCII (and returns true).
+// Characters whose case mapCase maps in one step when all are ASCII.
+constexpr qsizetype kCaseBlock = 32;
+
+// Maps the case of kCaseBlock characters if all are ASCII (and returns true).
 template <bool toUpper>
 bool mapAsciiBlock(const char16_t *in, char16_t *out)
 {
 #if defined(__SSE2__)
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 8));
-    const __m128i nonAscii = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(short(0xFF80)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(nonAscii, _mm_setzero_si128())) != 0xFFFF)
+    static_assert(kCaseBlock == 4 * 8, "four vectors of eight characters");
+    const auto load = [in](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 8 * k)); };
+    const __m128i v0 = load(0), v1 = load(1), v2 = load(2), v3 = load(3);
+    const __m128i any = _mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3));
+    // Adding 0x7F80 (saturating) sets a lane's top bit exactly when the lane is 0x80 or more.
+    if ((_mm_movemask_epi8(_mm_adds_epu16(any, _mm_set1_epi16(0x7F80))) & 0xAAAA) != 0)
         return false;
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), mapAsciiLetters<toUpper>(low));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), mapAsciiLetters<toUpper>(high));
+    const auto store = [out](int k, __m128i v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8 * k), mapAsciiLetters<toUpper>(v));
+    };
+    store(0, v0);
+    store(1, v1);
+    store(2, v2);
+    store(3, v3);
     return true;
 #else
-    // The same on four 64-bit words of four 16-bit lanes each.
+    // The same on 64-bit words of four 16-bit lanes each.
     constexpr quint64 ones = 0x0001000100010001ULL;
-    quint64 lanes[4];
+    quint64 lanes[kCaseBlock / 4];
     std::memcpy(lanes, in, sizeof lanes);
-    if (((lanes[0] | lanes[1] | lanes[2] | lanes[3]) & (0xFF80 * ones)) != 0)
+    quint64 any = 0;
+    for (const quint64 word : lanes)
+        any |= word;
+    if ((any & (0xFF80 * ones)) != 0)
         return false;
     const quint64 first = toUpper ? 'a' : 'A';
     const quint64 last = toUpper ? 'z' : 'Z';
@@ -248,8 +261,8 @@ char16_t mapCharCase(char16_t c)
     return char16_t(toUpper ? QChar::toUpper(char32_t(c)) : QChar::toLower(char32_t(c)));
 }
 
-// Character by character; pages are mostly ASCII, so blocks of sixteen
-// ASCII characters are mapped at once.
+// Character by character; pages are mostly ASCII, so blocks of ASCII
+// characters are mapped at once.
 template <bool toUpper>
 QString mapCase(const QString &s)
 {
@@ -258,9 +271,9 @@ QString mapCase(const QString &s)
     char16_t *o = reinterpret_cast<char16_t *>(out.data());
     const qsizetype n = s.size();
     qsizetype i = 0;
-    for (; i + 16 <= n; i += 16) {
+    for (; i + kCaseBlock <= n; i += kCaseBlock) {
         if (!mapAsciiBlock<toUpper>(in + i, o + i)) {
-            for (qsizetype k = i; k < i + 16; ++k)
+            for (qsizetype k = i; k < i + kCaseBlock; ++k)
                 o[k] = mapCharCase<toUpper>(in[k]);
         }
     }

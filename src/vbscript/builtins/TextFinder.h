@@ -89,7 +89,22 @@ private:
     bool middleMatches(const char16_t *start) const
     {
         const char16_t *needle = m_needle.utf16();
-        for (qsizetype i = m_needle.size() - 2; i > 0; --i) {
+        const qsizetype last = m_needle.size() - 2; // the last middle character
+#if defined(__SSE2__)
+        // Eight characters at a time; the final block overlaps the one before.
+        if (last >= 8) {
+            for (qsizetype i = 1;; i += 8) {
+                const qsizetype block = std::min(i, last - 7);
+                const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i *>(start + block));
+                const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i *>(needle + block));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(got, wanted)) != 0xFFFF)
+                    return false;
+                if (block == last - 7)
+                    return true;
+            }
+        }
+#endif
+        for (qsizetype i = last; i > 0; --i) {
             if (start[i] != needle[i])
                 return false;
         }

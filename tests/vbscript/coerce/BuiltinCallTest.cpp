@@ -104,6 +104,9 @@ private slots:
         QTest::newRow("Replace long find") << "Replace" << List{"<td class=\"x\">a</td><td class=\"x\">b</td>",
                                                                 "<td class=\"x\">", "<TD>"}
                                            << "<TD>a</td><TD>b</td>:8";
+        QTest::newRow("Replace near miss of a long find")
+            << "Replace" << List{"abcdefghijXlmnop|abcdefghijklmnop|abcdefghijklmnoP", "abcdefghijklmnop", "-"}
+            << "abcdefghijXlmnop|-|abcdefghijklmnoP:8";
         QTest::newRow("Replace overlapping") << "Replace" << List{"aaaaa", "aa", "b"} << "bba:8";
         QTest::newRow("Replace find longer than text") << "Replace" << List{"ab", "abc", "x"} << "ab:8";
         QTest::newRow("Replace to nothing") << "Replace" << List{"abab", "ab", ""} << ":8";
@@ -137,12 +140,14 @@ private slots:
                                           << "hello world @[`{ äö zz09az:8";
         QTest::newRow("UCase long mixed") << "UCase" << List{"hello world @[`{ äö Zz09az"}
                                           << "HELLO WORLD @[`{ ÄÖ ZZ09AZ:8";
-        // Whole blocks of sixteen: one with a non-ASCII letter, one of ASCII
-        // beside the letter ranges.
-        QTest::newRow("LCase blocks") << "LCase" << List{QString::fromUtf8("\u00C0BCDEFGHIJKLMNOPQRSTUVWXYZ@[`{AZ\u03A9")}
-                                      << QString::fromUtf8("\u00E0bcdefghijklmnopqrstuvwxyz@[`{az\u03C9:8");
-        QTest::newRow("UCase blocks") << "UCase" << List{QString::fromUtf8("\u00E0bcdefghijklmnopqrstuvwxyz@[`{az\u03C9")}
-                                      << QString::fromUtf8("\u00C0BCDEFGHIJKLMNOPQRSTUVWXYZ@[`{AZ\u03A9:8");
+        // Whole blocks of 32 characters: one with a non-ASCII letter whose low
+        // byte looks like ASCII, one of ASCII beside the letter ranges.
+        QTest::newRow("LCase blocks")
+            << "LCase" << List{QString::fromUtf8("\u0100BCDEFGHIJKLMNOPQRSTUVWXYZ@[`{AZHello WORLD @[`{ Zz09AZ abcdefgh\u03A9")}
+            << QString::fromUtf8("\u0101bcdefghijklmnopqrstuvwxyz@[`{azhello world @[`{ zz09az abcdefgh\u03C9:8");
+        QTest::newRow("UCase blocks")
+            << "UCase" << List{QString::fromUtf8("\u0101bcdefghijklmnopqrstuvwxyz@[`{azHello WORLD @[`{ Zz09AZ abcdefgh\u03C9")}
+            << QString::fromUtf8("\u0100BCDEFGHIJKLMNOPQRSTUVWXYZ@[`{AZHELLO WORLD @[`{ ZZ09AZ ABCDEFGH\u03A9:8");
         QTest::newRow("Trim nothing to trim") << "Trim" << List{"a b"} << "a b:8";
         QTest::newRow("Trim only spaces") << "Trim" << List{"   "} << ":8";
         QTest::newRow("Trim number") << "Trim" << List{12} << "12:8";
