@@ -99,8 +99,9 @@ void forEachMatch(const QRegularExpression &re, const QString &subject, bool glo
 {
     qsizetype from = 0;
     while (from <= subject.size()) {
-        const QRegularExpressionMatch m = re.match(QStringView(subject), from, QRegularExpression::NormalMatch,
-                                                   QRegularExpression::DontCheckSubjectStringMatchOption);
+        const QRegularExpressionMatch m =
+            re.match(QStringView(subject), from, QRegularExpression::NormalMatch,
+                     QRegularExpression::DontCheckSubjectStringMatchOption);
         if (!m.hasMatch())
             return;
         const MatchRecord::Span whole{m.capturedStart(0), m.capturedEnd(0)};

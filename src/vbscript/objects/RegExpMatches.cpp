@@ -140,6 +140,8 @@ MatchMember matchMember(const QString &name)
 class Matches;
 
 // One match of a Matches collection, which holds it (see Matches::item).
+// Script values point at it through the collection's control block, so
+// shared_from_this() is not available on a Match.
 class Match : public HostObject
 {
 public:

@@ -32,8 +32,8 @@ Set r3 = New RegExp
 r3.Pattern = "(a)|(b)"
 MsgBox IsEmpty(r3.Execute("b")(0).SubMatches(0)) & " " & r3.Execute("b")(0).SubMatches(1)
 ' expect: True b
-' Match objects are made on first use, once: a second access gives the same
-' object, and each keeps its own groups after the next Execute.
+' A second access to a match gives the same object, and each keeps its own
+' groups after the next Execute.
 r3.Global = True
 Set ms = r3.Execute("xbya")
 Set later = r3.Execute("a")
