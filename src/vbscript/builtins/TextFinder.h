@@ -56,6 +56,8 @@ private:
         const qsizetype length = m_needle.size();
         const qsizetype lastStart = haystack.size() - length;
         qsizetype at = std::max<qsizetype>(from, 0);
+        if (length == 1)
+            return scanCharacter(text, haystack.size(), at, m_needle.front().unicode());
 #if defined(__SSE2__)
         const __m128i firsts = _mm_set1_epi16(short(m_needle.front().unicode()));
         const __m128i lasts = _mm_set1_epi16(short(m_needle.back().unicode()));
@@ -80,6 +82,28 @@ private:
 #endif
         for (; at <= lastStart; ++at) {
             if (text[at] == m_needle.front() && text[at + length - 1] == m_needle.back() && middleMatches(text + at))
+                return at;
+        }
+        return -1;
+    }
+
+    // The first `wanted` in text[at .. size - 1], or -1.
+    static qsizetype scanCharacter(const char16_t *text, qsizetype size, qsizetype at, char16_t wanted)
+    {
+#if defined(__SSE2__)
+        const __m128i wanteds = _mm_set1_epi16(short(wanted));
+        const auto matchesAt = [&](qsizetype start) {
+            const __m128i got = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + start));
+            return quint32(quint16(_mm_movemask_epi8(_mm_cmpeq_epi16(got, wanteds))));
+        };
+        for (; at + 16 <= size; at += 16) {
+            const quint32 found = matchesAt(at) | (matchesAt(at + 8) << 16);
+            if (found != 0)
+                return at + qCountTrailingZeroBits(found) / 2;
+        }
+#endif
+        for (; at < size; ++at) {
+            if (text[at] == wanted)
                 return at;
         }
         return -1;

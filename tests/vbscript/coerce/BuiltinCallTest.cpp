@@ -252,6 +252,8 @@ private slots:
         QTest::newRow("Split empty text") << "Split" << List{""} << "[]:8204";
         QTest::newRow("Split empty delimiter") << "Split" << List{"abc", ""} << "[abc]:8204";
         QTest::newRow("Split trailing delimiter") << "Split" << List{"a,", ","} << "[a|]:8204";
+        QTest::newRow("Split long parts") << "Split" << List{QString(20, u'a') + u',' + QString(17, u'b') + ",c", ","}
+                                          << u'[' + QString(20, u'a') + u'|' + QString(17, u'b') + "|c]:8204";
         QTest::newRow("Split two-character delimiter") << "Split" << List{"a\r\nb\r\n\r\nc\r\n", "\r\n"}
                                                        << "[a|b||c|]:8204";
         QTest::newRow("Split Null") << "Split" << List{N} << "error 94";
