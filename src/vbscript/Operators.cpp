@@ -174,6 +174,24 @@ Kind intKind(const Variant &a, const Variant &b)
     return (a.type() == VarType::Long || b.type() == VarType::Long) ? Kind::Long : Kind::Integer;
 }
 
+// Fast path for a Double with a Double or a whole number (a running total
+// that has outgrown Long): the result is a Double, as arithmetic() gives.
+bool doubleOperands(const Variant &a, const Variant &b, double &x, double &y)
+{
+    const auto value = [](const Variant &v, double &d) {
+        switch (v.type()) {
+        case VarType::Double: d = v.asDouble(); return true;
+        case VarType::Long: d = v.asLong(); return true;
+        case VarType::Integer: d = v.asInteger(); return true;
+        case VarType::Byte: d = v.asByte(); return true;
+        default: return false;
+        }
+    };
+    if (a.type() != VarType::Double && b.type() != VarType::Double)
+        return false;
+    return value(a, x) && value(b, y);
+}
+
 // Operand of \, Mod and the logical operators: rounded to a 64-bit integer.
 struct IntOperand {
     qint64 value = 0;
@@ -220,6 +238,8 @@ Variant add(const Variant &a0, const Variant &b0)
 {
     if (bothSmallIntegers(a0, b0))
         return makeInteger(intKind(a0, b0), intValue(a0) + intValue(b0));
+    if (double x, y; doubleOperands(a0, b0, x, y))
+        return makeDouble(x + y);
     Variant ha, hb;
     const Variant &a = plain(a0, ha);
     const Variant &b = plain(b0, hb);
@@ -238,6 +258,8 @@ Variant subtract(const Variant &a0, const Variant &b0)
 {
     if (bothSmallIntegers(a0, b0))
         return makeInteger(intKind(a0, b0), intValue(a0) - intValue(b0));
+    if (double x, y; doubleOperands(a0, b0, x, y))
+        return makeDouble(x - y);
     Variant ha, hb;
     const Variant &a = plain(a0, ha);
     const Variant &b = plain(b0, hb);

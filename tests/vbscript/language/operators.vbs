@@ -57,3 +57,12 @@ x = CLng(5) Mod 0
 MsgBox Err.Number
 ' expect: 11
 On Error GoTo 0
+' A Double with a whole number or a Double gives a Double; past the Double range it is Overflow.
+d = 2147483647 + 1
+MsgBox TypeName(d + CByte(1)) & " " & (d + CInt(-2)) & " " & TypeName(1.5 - CLng(2)) & " " & (CLng(3) - 0.5) & " " & TypeName(CSng(1) + 1.5)
+' expect: Double 2147483646 Double 2.5 Double
+On Error Resume Next
+x = 1.7E308 + 1.7E308
+MsgBox Err.Number
+' expect: 6
+On Error GoTo 0
