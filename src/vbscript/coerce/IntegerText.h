@@ -43,21 +43,30 @@ public:
     QStringView view() const { return QStringView(m_digits + m_start, kSize - m_start); }
 
 private:
-    // Two digits per division: half the divisions of one at a time.
+    // Two digits per division, taken from a table of the pairs 00 to 99:
+    // half the divisions of one digit at a time.
     template <typename Unsigned>
     void writeDigits(Unsigned magnitude)
     {
+        static constexpr char kPairs[] = "0001020304050607080910111213141516171819"
+                                         "2021222324252627282930313233343536373839"
+                                         "4041424344454647484950515253545556575859"
+                                         "6061626364656667686970717273747576777879"
+                                         "8081828384858687888990919293949596979899";
+        char16_t *at = m_digits + m_start;
+        const auto writePair = [&at](unsigned pair) {
+            *--at = char16_t(kPairs[2 * pair + 1]);
+            *--at = char16_t(kPairs[2 * pair]);
+        };
         while (magnitude >= 100) {
-            const unsigned pair = unsigned(magnitude % 100);
+            writePair(unsigned(magnitude % 100));
             magnitude /= 100;
-            m_digits[--m_start] = char16_t(u'0' + pair % 10);
-            m_digits[--m_start] = char16_t(u'0' + pair / 10);
         }
-        if (magnitude >= 10) {
-            m_digits[--m_start] = char16_t(u'0' + magnitude % 10);
-            magnitude /= 10;
-        }
-        m_digits[--m_start] = char16_t(u'0' + magnitude);
+        if (magnitude >= 10)
+            writePair(unsigned(magnitude));
+        else
+            *--at = char16_t(u'0' + magnitude);
+        m_start = int(at - m_digits);
     }
 
     static constexpr int kSize = 21; // 20 digits and a sign
