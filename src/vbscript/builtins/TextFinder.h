@@ -33,8 +33,11 @@ public:
     {
         if (m_matcher)
             return m_matcher->indexIn(haystack, from);
-        if (m_cs == Qt::CaseSensitive && kVectorScan)
+        if (m_cs == Qt::CaseSensitive && kVectorScan) {
+            if (m_needle.size() == 1)
+                return scanCharacter(haystack, from, m_needle.front().unicode());
             return scanExact(haystack, from);
+        }
         return haystack.indexOf(m_needle.front(), from, m_cs);
     }
 
@@ -45,19 +48,16 @@ private:
     static constexpr bool kVectorScan = false;
 #endif
 
-    // Case-sensitive search. Candidates are the places where the first and
-    // the last character both match, tested sixteen at a time; only those are
-    // compared in full. On pages the pair rarely matches by chance, so this
-    // beats a skip table, and for one character it is a plain vector scan
-    // without the library's per-call overhead.
+    // Case-sensitive search for two or more characters. Candidates are the
+    // places where the first and the last character both match, tested
+    // sixteen at a time; only those are compared in full. On pages the pair
+    // rarely matches by chance, so this beats a skip table.
     qsizetype scanExact(QStringView haystack, qsizetype from) const
     {
         const char16_t *text = haystack.utf16();
         const qsizetype length = m_needle.size();
         const qsizetype lastStart = haystack.size() - length;
         qsizetype at = std::max<qsizetype>(from, 0);
-        if (length == 1)
-            return scanCharacter(text, haystack.size(), at, m_needle.front().unicode());
 #if defined(__SSE2__)
         const __m128i firsts = _mm_set1_epi16(short(m_needle.front().unicode()));
         const __m128i lasts = _mm_set1_epi16(short(m_needle.back().unicode()));
@@ -87,9 +87,14 @@ private:
         return -1;
     }
 
-    // The first `wanted` in text[at .. size - 1], or -1.
-    static qsizetype scanCharacter(const char16_t *text, qsizetype size, qsizetype at, char16_t wanted)
+    // The first `wanted` in `haystack` at or after `from`, or -1: a plain
+    // vector scan, without the library's per-call overhead (Split calls it
+    // once per line).
+    static qsizetype scanCharacter(QStringView haystack, qsizetype from, char16_t wanted)
     {
+        const char16_t *text = haystack.utf16();
+        const qsizetype size = haystack.size();
+        qsizetype at = std::max<qsizetype>(from, 0);
 #if defined(__SSE2__)
         const __m128i wanteds = _mm_set1_epi16(short(wanted));
         const auto matchesAt = [&](qsizetype start) {
