@@ -527,11 +527,14 @@ Flow Interpreter::execForEach(const ForEachStmt &s, Frame &f)
         return runUninitializedLoop(s.body, f, e, ErrorCode::NotACollection);
     }
     const auto &name = static_cast<const NameExpr &>(*s.variable);
-    auto assignElement = [&](const Variant &element) {
-        Variant *var = variableFor(name, f, true);
+    // Locals stay where they are; other names are looked up each time round.
+    const bool stable = name.binding.kind == NameBinding::Kind::Local;
+    Variant *const local = stable ? f.varSlots[name.binding.slot] : nullptr;
+    auto assignElement = [&](auto &&element) {
+        Variant *var = stable ? local : variableFor(name, f, true);
         if (!var)
             raiseError(ErrorCode::IllegalAssignment);
-        *var = element;
+        *var = std::forward<decltype(element)>(element);
     };
     if (collection.isArray()) {
         const ArrayRef snapshot = collection.arrayRef();
@@ -557,7 +560,7 @@ Flow Interpreter::execForEach(const ForEachStmt &s, Frame &f)
     Flow result = Flow::Normal;
     while (items->next(element)) {
         tick();
-        assignElement(element);
+        assignElement(std::move(element));
         const Flow flow = execBlock(s.body, f);
         if (flow == Flow::ExitFor)
             break;

@@ -200,14 +200,16 @@ private:
     Variant objectOf(const MemberExpr &e, Frame &f);
     void evalArgs(const std::vector<ExprPtr> &args, Frame &f, ArgPack &pack);
     void writeBackElements(ArgPack &pack);
+    // callerHoldsObject: `target` is the caller's own copy, which keeps the
+    // object alive through the call (otherwise the call takes a reference).
     Variant callWithArgs(const Variant &target, const QString &member, HostObject::Access access,
-                         ArgPack &pack, const Variant &value, const Frame *f);
+                         ArgPack &pack, const Variant &value, const Frame *f, bool callerHoldsObject = false);
     Variant invokeTarget(const Expr &target, Frame &f, HostObject::Access access, ArgPack &pack,
                          const Variant &value);
     Variant invokeName(const NameExpr &n, Frame &f, HostObject::Access access, ArgPack &pack,
                        const Variant &value);
     Variant invokeHost(const ObjectRef &object, const QString &name, HostObject::Access access,
-                       ArgPack &pack, const Variant &value);
+                       ArgPack &pack, const Variant &value, bool callerHoldsObject = false);
     Variant invokeMember(ScriptObject &object, const QString &lower, HostObject::Access access,
                          ArgPack &pack, const Variant &value, bool fromInside);
     Variant indexOrDefault(const Variant &container, HostObject::Access access, ArgPack &pack,

@@ -436,7 +436,7 @@ Variant Interpreter::evalMember(const MemberExpr &e, Frame &f)
 {
     const Variant object = objectOf(e, f);
     ArgPack none;
-    return callWithArgs(object, e.name, Access::Get, none, Variant(), &f);
+    return callWithArgs(object, e.name, Access::Get, none, Variant(), &f, true);
 }
 
 // Built-in functions never write to their arguments: they get plain values,
@@ -628,7 +628,7 @@ Variant Interpreter::invokeTarget(const Expr &target, Frame &f, Access access, A
     case Expr::Kind::Member: {
         const auto &m = static_cast<const MemberExpr &>(target);
         const Variant object = objectOf(m, f);
-        return callWithArgs(object, m.name, access, pack, value, &f);
+        return callWithArgs(object, m.name, access, pack, value, &f, true);
     }
     case Expr::Kind::Me:
         return callWithArgs(evalMe(f), QString(), access, pack, value, &f);
@@ -640,7 +640,7 @@ Variant Interpreter::invokeTarget(const Expr &target, Frame &f, Access access, A
 }
 
 Variant Interpreter::callWithArgs(const Variant &target, const QString &member, Access access, ArgPack &pack,
-                                  const Variant &value, const Frame *f)
+                                  const Variant &value, const Frame *f, bool callerHoldsObject)
 {
     if (!target.isObject())
         raiseError(ErrorCode::ObjectRequired);
@@ -651,34 +651,42 @@ Variant Interpreter::callWithArgs(const Variant &target, const QString &member, 
         const bool inside = f && f->me && &f->me->classDef() == &script->classDef();
         return invokeMember(*script, member.toLower(), access, pack, value, inside);
     }
-    return invokeHost(object, member, access, pack, value);
+    return invokeHost(object, member, access, pack, value, callerHoldsObject);
 }
 
 Variant Interpreter::invokeHost(const ObjectRef &object, const QString &name, Access access, ArgPack &pack,
-                                const Variant &value)
+                                const Variant &value, bool callerHoldsObject)
 {
-    const ObjectRef keep = object;
+    // The call may release the variable the object came from (a ByRef
+    // write-back, or script code the host runs): hold it until the end.
+    const ObjectRef held = callerHoldsObject ? ObjectRef() : object;
+    HostObject *const host = object.get();
     if (access == Access::Set && !value.isObject())
         raiseError(ErrorCode::ObjectRequired);
     const int n = pack.size();
-    // The host sees the arguments as one span: a ByRef variable is copied
-    // into its otherwise unused value slot (so nothing the call does to the
-    // variable's storage is written through), values are passed as they are.
-    for (int i = 0; i < n; ++i) {
-        if (pack.refs[i] != &pack.values[i])
-            pack.values[i] = *pack.refs[i];
+    // The host sees the arguments as one span. A lone argument is passed as
+    // it is, variable or value (a ByRef variable is then changed in place).
+    // Otherwise a ByRef variable is copied into its otherwise unused value
+    // slot and written back after the call.
+    const bool copied = n > 1;
+    if (copied) {
+        for (int i = 0; i < n; ++i) {
+            if (pack.refs[i] != &pack.values[i])
+                pack.values[i] = *pack.refs[i];
+        }
     }
+    const Args args = copied ? Args(pack.values.data(), size_t(n)) : n == 1 ? Args(pack.refs[0], 1) : Args();
     Variant result;
     try {
-        result = keep->invoke(name, access, Args(pack.values.data(), size_t(n)), value);
+        result = host->invoke(name, access, args, value);
     } catch (ScriptError &e) {
         normalizeHostError(e);
         // obj.Prop(i) where Prop takes no arguments: index what Prop returns.
-        if (e.number() == int(ErrorCode::WrongArgumentCount) && n > 0 && keep->hasMember(name)) {
+        if (e.number() == int(ErrorCode::WrongArgumentCount) && n > 0 && host->hasMember(name)) {
             bool retried = false;
             Variant inner;
             try {
-                inner = keep->invoke(name, Access::Get, Args(), Variant());
+                inner = host->invoke(name, Access::Get, Args(), Variant());
                 retried = true;
             } catch (ScriptError &) {
             }
@@ -688,7 +696,7 @@ Variant Interpreter::invokeHost(const ObjectRef &object, const QString &name, Ac
         throw;
     }
     // ByRef write-back (array elements go on through writeBackElements).
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; copied && i < n; ++i) {
         if (pack.refs[i] != &pack.values[i] && !sameStorage(pack.values[i], *pack.refs[i]))
             *pack.refs[i] = std::move(pack.values[i]);
     }
@@ -782,7 +790,7 @@ void Interpreter::assignTarget(const Expr &target, const Variant &value, bool is
         const auto &m = static_cast<const MemberExpr &>(target);
         const Variant object = objectOf(m, f);
         ArgPack none;
-        callWithArgs(object, m.name, access, none, value, &f);
+        callWithArgs(object, m.name, access, none, value, &f, true);
         return;
     }
     case Expr::Kind::Call: {

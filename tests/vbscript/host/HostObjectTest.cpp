@@ -47,6 +47,10 @@ public:
     {
         addMethod("Echo", 1, 1, [this](Args a) { m_output << toString(a[0]); });
         addMethod("Swap", 2, 2, [](Args a) { std::swap(a[0], a[1]); });
+        addMethod("Twice", 1, 1, [](Args a) {
+            a[0] = Variant(toString(a[0]) + toString(a[0]));
+            return a[0];
+        });
         addMethod("Sum", 0, -1, [](Args a) {
             double total = 0;
             for (const Variant &v : a)

@@ -17,6 +17,21 @@ Dim arr(1) : arr(0) = "x" : arr(1) = "y"
 Swap arr(0), arr(1)
 MsgBox arr(0) & arr(1)
 ' expect: yx
+' One ByRef argument: variables change, values and array elements as passed.
+Function TwiceLocal()
+    Dim s, t
+    s = "ab"
+    t = Host.Twice(s)
+    Host.Twice arr(1)
+    TwiceLocal = s & " " & t & " " & Host.Twice(s & "!") & " " & s & " " & arr(1)
+End Function
+MsgBox TwiceLocal()
+' expect: abab abab abab!abab! abab xx
+a = "g"
+Host.Twice a
+Host.Twice (a)
+MsgBox a
+' expect: gg
 MsgBox Host.Sum(1, 2, 3.5) & " " & Sum()
 ' expect: 6.5 0
 Host.Value = 42
