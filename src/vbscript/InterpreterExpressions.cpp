@@ -447,8 +447,13 @@ Variant Interpreter::callBuiltinByValue(const Builtin &b, const std::vector<Expr
     if (n < b.minArgs || (b.maxArgs >= 0 && n > b.maxArgs))
         raiseError(ErrorCode::WrongArgumentCount);
     QVarLengthArray<Variant, 6> values(n);
-    for (int i = 0; i < n; ++i)
-        values[i] = eval(*args[size_t(i)], f);
+    for (int i = 0; i < n; ++i) {
+        const Expr &arg = *args[size_t(i)];
+        if (const Variant *inPlace = valueInPlace(arg, f))
+            values[i] = *inPlace;
+        else
+            values[i] = eval(arg, f);
+    }
     return b.function(m_builtinState, Args(values.data(), size_t(n)));
 }
 
