@@ -259,7 +259,7 @@ qint32 Dictionary::lastFoundFor(const Variant &key) const
 qint32 Dictionary::insert(const KeyView &view, const Variant &key, const Variant &item)
 {
     const qint32 at = qint32(m_entries.size());
-    m_entries.push_back(Entry{key, item, view.hash, view.kind, view.number, true});
+    m_entries.emplace_back(key, item, view.hash, view.kind, view.number, true);
     m_index.insert(view.hash, at);
     ++m_count;
     return at;
