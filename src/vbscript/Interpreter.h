@@ -178,6 +178,7 @@ private:
     Variant eval(const Expr &e, Frame &f);
     Variant evalName(const NameExpr &n, Frame &f);
     Variant evalBinary(const BinaryExpr &e, Frame &f);
+    [[gnu::noinline]] Variant evalOperands(const BinaryExpr &e, Frame &f, const Variant *left, const Variant *right);
     Variant applyBinary(const BinaryExpr &e, const Variant &a, const Variant &b);
     Variant evalMember(const MemberExpr &e, Frame &f);
     Variant evalCall(const CallExpr &e, Frame &f, HostObject::Access access);

@@ -179,22 +179,30 @@ static qint32 integerValue(const Variant &v)
 
 Variant Interpreter::evalBinary(const BinaryExpr &e, Frame &f)
 {
-    // Operands are read in place where that cannot change the result: the
-    // right one always (nothing runs between reading it and the operator),
-    // the left one only when the right one cannot run code that changes it.
-    if (const Variant *right = valueInPlace(*e.right, f)) {
-        if (const Variant *left = valueInPlace(*e.left, f)) {
-            Variant result;
-            if (bothIntegers(*left, *right) && integerOperation(e.op, *left, *right, result))
-                return result;
+    // Whole numbers read in place, the most common case in loops, stay in
+    // this small function; everything else goes to evalOperands.
+    Variant result;
+    const Variant *right = valueInPlace(*e.right, f);
+    const Variant *left = right ? valueInPlace(*e.left, f) : nullptr;
+    if (!left || !bothIntegers(*left, *right) || !integerOperation(e.op, *left, *right, result))
+        result = evalOperands(e, f, left, right);
+    return result;
+}
+
+// Operands are read in place where that cannot change the result: the
+// right one always (nothing runs between reading it and the operator), the
+// left one only when the right one cannot run code that changes it.
+Variant Interpreter::evalOperands(const BinaryExpr &e, Frame &f, const Variant *left, const Variant *right)
+{
+    if (right) {
+        if (left)
             return applyBinary(e, *left, *right);
-        }
-        const Variant left = eval(*e.left, f);
-        return applyBinary(e, left, *right);
+        const Variant leftValue = eval(*e.left, f);
+        return applyBinary(e, leftValue, *right);
     }
-    const Variant left = eval(*e.left, f);
-    const Variant right = eval(*e.right, f);
-    return applyBinary(e, left, right);
+    const Variant leftValue = eval(*e.left, f);
+    const Variant rightValue = eval(*e.right, f);
+    return applyBinary(e, leftValue, rightValue);
 }
 
 Variant Interpreter::applyBinary(const BinaryExpr &e, const Variant &a, const Variant &b)

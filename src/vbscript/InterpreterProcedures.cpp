@@ -4,7 +4,7 @@
 
 namespace vbs {
 
-ProcedureSlots::ProcedureSlots(int count) : m_count(count)
+inline ProcedureSlots::ProcedureSlots(int count) : m_count(count)
 {
     if (count <= kInline) {
         m_values = reinterpret_cast<Variant *>(m_inlineValues);
@@ -21,7 +21,7 @@ ProcedureSlots::ProcedureSlots(int count) : m_count(count)
     }
 }
 
-ProcedureSlots::~ProcedureSlots()
+inline ProcedureSlots::~ProcedureSlots()
 {
     if (m_count <= kInline) {
         for (int i = 0; i < m_count; ++i)
