@@ -48,7 +48,9 @@ public:
     virtual bool hasMember(const QString &name) const = 0;
 
     // Reads, calls or assigns the member `name`. `args` may be written to:
-    // where the script passed a variable, the variable receives the change.
+    // where the script passed a variable, the variable receives the change
+    // (an argument may be that variable itself, so moving from it empties
+    // the script's variable: copy what you keep).
     // Unknown names raise ErrorCode::NoSuchMember; a wrong number of
     // arguments raises ErrorCode::WrongArgumentCount.
     virtual Variant invoke(const QString &name, Access access, Args args,
