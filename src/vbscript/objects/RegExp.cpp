@@ -1,6 +1,7 @@
 #include "vbscript/objects/RegExp.h"
 
 #include "vbscript/Coerce.h"
+#include "vbscript/objects/Pcre2Pattern.h"
 #include "vbscript/objects/RegExpMatches.h"
 #include "vbscript/objects/RegExpPattern.h"
 
@@ -91,32 +92,38 @@ QString validSubject(const QString &text)
     return fixed.isNull() ? text : fixed;
 }
 
-// Walks the matches of `re` in `subject` (already through validSubject) the
-// way JScript does: after an empty match the search moves on by one character.
-// `visit` gets each match and where it lies.
+// Walks the matches of `pattern` in `subject` (already through validSubject)
+// the way JScript does: after an empty match the search moves on by one
+// character. `visit` gets where each match lies; `pattern` holds its groups.
 template <typename Visit>
-void forEachMatch(const QRegularExpression &re, const QString &subject, bool global, Visit visit)
+void forEachMatch(Pcre2Pattern &pattern, const QString &subject, bool global, Visit visit)
 {
     qsizetype from = 0;
-    while (from <= subject.size()) {
-        const QRegularExpressionMatch m =
-            re.match(QStringView(subject), from, QRegularExpression::NormalMatch,
-                     QRegularExpression::DontCheckSubjectStringMatchOption);
-        if (!m.hasMatch())
-            return;
-        const MatchRecord::Span whole{m.capturedStart(0), m.capturedEnd(0)};
-        visit(m, whole);
+    while (from <= subject.size() && pattern.match(subject, from)) {
+        const MatchRecord::Span whole{pattern.start(0), pattern.end(0)};
+        visit(whole);
         if (!global)
             return;
         from = whole.end > whole.start ? whole.end : whole.end + 1;
     }
 }
 
-// Appends the replacement for one match: $1..$99, $&, $`, $', $$.
-void expand(QString &out, const QString &replacement, const QRegularExpressionMatch &m,
+// The text of group g of the match `pattern` last found in `subject`; empty
+// when the group took no part.
+QStringView captured(const Pcre2Pattern &pattern, const QString &subject, int g)
+{
+    const qsizetype start = pattern.start(g);
+    if (start < 0)
+        return {};
+    return QStringView(subject).mid(start, pattern.end(g) - start);
+}
+
+// Appends the replacement for the match `pattern` last found in `subject`,
+// which is `text` through validSubject: $1..$99, $&, $`, $', $$.
+void expand(QString &out, const QString &replacement, const Pcre2Pattern &pattern, const QString &subject,
             const QString &text)
 {
-    const int groups = m.regularExpression().captureCount();
+    const int groups = pattern.groups();
     for (qsizetype i = 0; i < replacement.size(); ++i) {
         const QChar c = replacement[i];
         const QChar next = i + 1 < replacement.size() ? replacement[i + 1] : QChar();
@@ -128,23 +135,23 @@ void expand(QString &out, const QString &replacement, const QRegularExpressionMa
             out += u'$';
             ++i;
         } else if (next == u'&') {
-            out += m.captured(0);
+            out += captured(pattern, subject, 0);
             ++i;
         } else if (next == u'`') {
-            out += QStringView(text).left(m.capturedStart(0));
+            out += QStringView(text).left(pattern.start(0));
             ++i;
         } else if (next == u'\'') {
-            out += QStringView(text).mid(m.capturedEnd(0));
+            out += QStringView(text).mid(pattern.end(0));
             ++i;
         } else if (next.isDigit()) {
             const QChar third = i + 2 < replacement.size() ? replacement[i + 2] : QChar();
             const int one = next.digitValue();
             const int two = third.isDigit() ? one * 10 + third.digitValue() : -1;
             if (two >= 1 && two <= groups) {
-                out += m.captured(two);
+                out += captured(pattern, subject, two);
                 i += 2;
             } else if (one >= 1 && one <= groups) {
-                out += m.captured(one);
+                out += captured(pattern, subject, one);
                 i += 1;
             } else {
                 out += c; // no such group: the text stays as written
@@ -174,49 +181,40 @@ RegExp::RegExp() : SimpleHostObject("IRegExp2")
     });
 }
 
-const QRegularExpression &RegExp::compiled()
+Pcre2Pattern &RegExp::compiled()
 {
     if (m_compiled)
         return *m_compiled;
     const RegExpPattern::Translation t = RegExpPattern::translate(m_pattern, m_multiline);
     if (t.errorNumber)
         raiseError(t.errorNumber);
-    QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption;
-    if (m_ignoreCase)
-        options |= QRegularExpression::CaseInsensitiveOption;
-    QRegularExpression re(t.pcre, options);
-    if (!re.isValid())
-        raiseError(ErrorCode::RegExpSyntax);
-    re.optimize();
-    m_compiled = std::move(re);
-    return *m_compiled;
+    return m_compiled.emplace(t.pcre, m_ignoreCase);
 }
 
 bool RegExp::test(const QString &text)
 {
-    return compiled().match(validSubject(text), 0, QRegularExpression::NormalMatch,
-                            QRegularExpression::DontCheckSubjectStringMatchOption).hasMatch();
+    return compiled().match(validSubject(text), 0);
 }
 
 Variant RegExp::execute(const QString &text)
 {
-    const QRegularExpression &re = compiled();
-    MatchRecord record(validSubject(text), re.captureCount());
-    forEachMatch(re, record.subject(), m_global,
-                 [&](const QRegularExpressionMatch &m, MatchRecord::Span whole) { record.add(m, whole); });
+    Pcre2Pattern &pattern = compiled();
+    MatchRecord record(validSubject(text), pattern.groups());
+    forEachMatch(pattern, record.subject(), m_global, [&](MatchRecord::Span) { record.add(pattern); });
     return Variant(makeMatches(std::move(record)));
 }
 
 QString RegExp::replace(const QString &text, const QString &replacement)
 {
+    Pcre2Pattern &pattern = compiled();
+    const QString subject = validSubject(text);
     QString out;
     qsizetype copied = 0;
-    forEachMatch(compiled(), validSubject(text), m_global,
-                 [&](const QRegularExpressionMatch &m, MatchRecord::Span whole) {
-                     out += QStringView(text).mid(copied, whole.start - copied);
-                     expand(out, replacement, m, text);
-                     copied = whole.end;
-                 });
+    forEachMatch(pattern, subject, m_global, [&](MatchRecord::Span whole) {
+        out += QStringView(text).mid(copied, whole.start - copied);
+        expand(out, replacement, pattern, subject, text);
+        copied = whole.end;
+    });
     out += QStringView(text).mid(copied);
     return out;
 }

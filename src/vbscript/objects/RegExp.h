@@ -1,8 +1,9 @@
 #pragma once
 
 #include "vbscript/SimpleHostObject.h"
+#include "vbscript/objects/Pcre2Pattern.h"
 
-#include <QRegularExpression>
+#include <optional>
 
 // VBScript's RegExp object (TypeName "IRegExp2"): Pattern, Global,
 // IgnoreCase, Multiline, Test, Execute and Replace, with the JScript pattern
@@ -17,20 +18,23 @@ class RegExp : public SimpleHostObject
 {
 public:
     RegExp();
+    // The member table's functions point at this object.
+    RegExp(const RegExp &) = delete;
+    RegExp &operator=(const RegExp &) = delete;
 
     bool test(const QString &text);
     Variant execute(const QString &text);
     QString replace(const QString &text, const QString &replacement);
 
 private:
-    const QRegularExpression &compiled();
+    Pcre2Pattern &compiled();
     void invalidate() { m_compiled.reset(); }
 
     QString m_pattern;
     bool m_global = false;
     bool m_ignoreCase = false;
     bool m_multiline = false;
-    std::optional<QRegularExpression> m_compiled;
+    std::optional<Pcre2Pattern> m_compiled;
 };
 
 ObjectRef makeRegExp();

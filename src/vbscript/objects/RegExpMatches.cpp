@@ -3,23 +3,20 @@
 #include "vbscript/Coerce.h"
 #include "vbscript/objects/MemberName.h"
 
-#include <algorithm>
 #include <cstring>
 
 // These objects dispatch their few members directly instead of building a
 // member table each.
 namespace vbs {
 
-void MatchRecord::add(const QRegularExpressionMatch &match, Span whole)
+void MatchRecord::add(const Pcre2Pattern &pattern)
 {
-    m_offsets.push_back(whole.start);
-    m_offsets.push_back(whole.end);
-    // Groups after the last one that took part are not asked for.
-    const int last = std::min(match.lastCapturedIndex(), m_groups);
-    for (int g = 1; g <= m_groups; ++g) {
-        const qsizetype start = g <= last ? match.capturedStart(g) : -1;
-        m_offsets.push_back(start);
-        m_offsets.push_back(start < 0 ? -1 : match.capturedEnd(g));
+    const size_t at = m_offsets.size();
+    m_offsets.resize(at + stride());
+    qsizetype *offsets = m_offsets.data() + at;
+    for (int g = 0; g <= m_groups; ++g) {
+        offsets[2 * g] = pattern.start(g);
+        offsets[2 * g + 1] = pattern.end(g);
     }
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "vbscript/HostObject.h"
-
-#include <QRegularExpressionMatch>
+#include "vbscript/objects/Pcre2Pattern.h"
 
 #include <vector>
 
@@ -27,8 +26,8 @@ public:
 
     MatchRecord(QString subject, int groups) : m_subject(std::move(subject)), m_groups(groups) {}
 
-    // `whole` is where `match` lies in subject().
-    void add(const QRegularExpressionMatch &match, Span whole);
+    // Records the last match `pattern` found in subject().
+    void add(const Pcre2Pattern &pattern);
     const QString &subject() const { return m_subject; }
     qint32 count() const { return qint32(m_offsets.size() / stride()); }
     int groups() const { return m_groups; }

@@ -3,7 +3,7 @@
 #include <QString>
 
 // Turns a pattern of the JScript (ECMAScript 3) dialect that VBScript's
-// RegExp speaks into the PCRE2 dialect of QRegularExpression, so that it
+// RegExp speaks into the PCRE2 dialect, so that it
 // matches what it matches on Windows:
 // - `.` does not match "\n" or "\r"; `^`/`$` match only at the ends of the
 //   text unless multiline, then also at line breaks ("\n", "\r");
@@ -14,7 +14,7 @@
 namespace RegExpPattern {
 
 struct Translation {
-    QString pcre;       // the pattern for QRegularExpression
+    QString pcre;       // the pattern for PCRE2
     int errorNumber = 0; // 5017..5021 when the pattern is refused
 };
 

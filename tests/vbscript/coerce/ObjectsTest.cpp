@@ -145,6 +145,7 @@ private slots:
         QTest::newRow("one digit when two do not") << "(a)" << false << "a" << Variant("$10") << "a0";
         QTest::newRow("Boolean replacement") << "a" << false << "a" << Variant(true) << "-1";
         QTest::newRow("empty pattern") << "" << true << "ab" << Variant("-") << "-a-b-";
+        QTest::newRow("group that took no part") << "(a)|(b)" << false << "b" << Variant("[$1|$2]") << "[|b]";
     }
     void replace()
     {
@@ -183,6 +184,26 @@ private slots:
         QCOMPARE(errorOf([&] { get(re, "Test", {"abc"}); }), error);
         QCOMPARE(errorOf([&] { get(re, "Execute", {"abc"}); }), error);
         QCOMPARE(errorOf([&] { get(re, "Replace", {"abc", "x"}); }), error);
+    }
+
+    // A search that needs more backtracking than the matcher allows fails
+    // with a script error instead of reporting no match.
+    void matchLimits_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("deep repetition") << "(a|b)*$" << QString(1000000, u'a');
+        QTest::newRow("exponential backtracking") << "(\\w+\\s?)*$" << QString(30, u'a') + u'!';
+    }
+    void matchLimits()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        const auto re = regExp(pattern, true);
+        QCOMPARE(errorOf([&] { get(re, "Test", {text}); }), 28);
+        QCOMPARE(errorOf([&] { get(re, "Execute", {text}); }), 28);
+        QCOMPARE(errorOf([&] { get(re, "Replace", {text, "x"}); }), 28);
+        QCOMPARE(vbs::toBool(get(re, "Test", {"ab"})), true); // the object stays usable
     }
 
     void regExpOverAPage()
