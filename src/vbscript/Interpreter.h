@@ -185,6 +185,19 @@ private:
     Variant evalNew(const NewExpr &e, Frame &f);
     Variant evalMe(Frame &f);
     bool isHardTyped(const Expr &e);
+    // A local variable or a literal: its value can be read in place.
+    static const Variant *valueInPlace(const Expr &e, const Frame &f)
+    {
+        if (e.kind == Expr::Kind::Name) {
+            const NameBinding &b = static_cast<const NameExpr &>(e).binding;
+            if (b.kind == NameBinding::Kind::Local || b.kind == NameBinding::Kind::Return)
+                return f.varSlots[b.slot];
+            return nullptr;
+        }
+        if (e.kind == Expr::Kind::Literal)
+            return &static_cast<const LiteralExpr &>(e).value;
+        return nullptr;
+    }
     // What a name stands for in a frame.
     struct Resolved {
         enum class Kind { Variable, Entry, MeMember, Constant, None };
@@ -228,7 +241,9 @@ private:
     // element assignment may move from.
     bool indexArrayVariable(const CallExpr &e, Frame &f, HostObject::Access access, const Variant &value,
                             Variant *result, bool valueIsTemporary = false);
+    // Built-in calls (InterpreterBuiltinCalls.cpp).
     Variant callBuiltinByValue(const Builtin &b, const std::vector<ExprPtr> &args, Frame &f);
+    const Variant *valueReadInPlace(const Expr &e, Frame &f);
     Variant elementOrAssign(Variant &array, qint32 index, HostObject::Access access, const Variant &value,
                             bool valueIsTemporary = false);
     void assignTo(Variant &slot, const Variant &value, bool isSet);

@@ -118,19 +118,6 @@ bool Interpreter::isHardTyped(const Expr &e)
     return false;
 }
 
-// A local variable or a literal: its value can be read in place.
-static const Variant *valueInPlace(const Expr &e, const Frame &f)
-{
-    if (e.kind == Expr::Kind::Name) {
-        const NameBinding &b = static_cast<const NameExpr &>(e).binding;
-        if (b.kind == NameBinding::Kind::Local || b.kind == NameBinding::Kind::Return)
-            return f.varSlots[b.slot];
-        return nullptr;
-    }
-    if (e.kind == Expr::Kind::Literal)
-        return &static_cast<const LiteralExpr &>(e).value;
-    return nullptr;
-}
 
 static bool bothIntegers(const Variant &a, const Variant &b)
 {
@@ -449,22 +436,6 @@ Variant Interpreter::evalMember(const MemberExpr &e, Frame &f)
 
 // Built-in functions never write to their arguments: they get plain values,
 // without the ByRef bookkeeping script procedures and host members need.
-Variant Interpreter::callBuiltinByValue(const Builtin &b, const std::vector<ExprPtr> &args, Frame &f)
-{
-    const int n = int(args.size());
-    if (n < b.minArgs || (b.maxArgs >= 0 && n > b.maxArgs))
-        raiseError(ErrorCode::WrongArgumentCount);
-    QVarLengthArray<Variant, 6> values(n);
-    for (int i = 0; i < n; ++i) {
-        const Expr &arg = *args[size_t(i)];
-        if (const Variant *inPlace = valueInPlace(arg, f))
-            values[i] = *inPlace;
-        else
-            values[i] = eval(arg, f);
-    }
-    return b.function(m_builtinState, Args(values.data(), size_t(n)));
-}
-
 // The variable a name stands for, where finding it runs no code and the
 // name cannot mean a call (a Function's own name can: it is left out).
 Variant *Interpreter::plainVariable(const NameExpr &n, Frame &f)
@@ -596,7 +567,7 @@ void Interpreter::evalArgs(const std::vector<ExprPtr> &args, Frame &f, ArgPack &
                 const bool recursive = name.binding.kind == NameBinding::Kind::Return;
                 Variant *var = recursive ? nullptr : variableFor(name, f, false);
                 if (var && var->isArray()) {
-                    ArgPack::ElementWriteBack wb{i, var, {}};
+                    ArgPack::ElementWriteBack wb{i, var, {}, {}};
                     for (const ExprPtr &index : call.args)
                         wb.indices.append(toIndex(eval(*index, f)));
                     var = variableFor(name, f, false);

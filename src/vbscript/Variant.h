@@ -129,6 +129,19 @@ public:
     // A one-dimensional array 0..n-1 of the given elements.
     static Variant fromList(std::vector<Variant> elements);
 
+    // Lending: this Variant (Empty) shows `owner`'s value without owning a
+    // reference to it, for a call that only reads it while the owner stays
+    // alive and unchanged. Give it back with endLoan(); never let it be
+    // assigned to or destroyed while lent.
+    void lend(const Variant &owner) noexcept
+    {
+        m_kind = owner.m_kind;
+        m_raw = owner.m_raw;
+        if (!isTrivial())
+            std::memcpy(static_cast<void *>(&m_storage), static_cast<const void *>(&owner.m_storage), sizeof m_storage);
+    }
+    void endLoan() noexcept { m_kind = Kind::Empty; }
+
     // The subtype; Array for any array (see varType() for the VarType number).
     VarType type() const { return VarType(int(m_kind) == int(Kind::Array) ? int(VarType::Array) : int(m_kind)); }
     // What VarType() returns: 8204 for arrays.

@@ -30,6 +30,8 @@ struct Builtin {
 
 // The built-in with this lower-case name, or nullptr. The interpreter checks
 // the argument count (450) before calling. Functions throw ScriptError.
+// They only read their arguments (never assign to or move from them): the
+// interpreter may lend them the script's own variables (Variant::lend).
 const Builtin *findBuiltin(QStringView lowerCaseName);
 
 // The named constant (vbCrLf, vbTextCompare, vbString, vbOKOnly, ...) with

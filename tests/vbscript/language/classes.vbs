@@ -81,3 +81,18 @@ MsgBox total
 Set list = Nothing
 MsgBox "released"
 ' expect: released
+' A built-in reads the values its arguments had when it was called, even
+' when an object's default member changes the variable behind one of them.
+Dim shared
+Class Changer
+    Public Default Property Get Value
+        shared = ""
+        Value = "abc"
+    End Property
+End Class
+Function FindIn(text, what)
+    FindIn = InStr(text, what)
+End Function
+shared = String(1000, "x") & "abc"
+MsgBox FindIn(shared, New Changer) & "/" & Len(shared)
+' expect: 1001/0
