@@ -1,6 +1,9 @@
 // Times what lookup scripts do, in our engine and the same algorithm in
-// python3, side by side; prints both times and their ratio.
-//   vbscript_bench [case-name-filter]
+// python3, side by side; prints both times and their ratio. Each side runs
+// every case several times and its fastest run counts, which keeps the
+// ratio steady on a busy machine, and both run on the same CPU, as cores
+// of a virtual machine may differ much in speed.
+//   vbscript_bench [--runs N] [case-name-filter]
 #include "vbscript/Coerce.h"
 #include "vbscript/Engine.h"
 
@@ -9,6 +12,9 @@
 #include <QProcess>
 #include <QTemporaryFile>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -167,7 +173,7 @@ struct Timing {
     QString result;
 };
 
-Timing runEngine(const Case &c, const QString &page)
+Timing runEngineOnce(const Case &c, const QString &page)
 {
     vbs::Engine engine;
     engine.setLanguage(QStringLiteral("VBScript"));
@@ -185,21 +191,49 @@ Timing runEngine(const Case &c, const QString &page)
     return {ms, vbs::toString(result)};
 }
 
-Timing runPython(const Case &c, const QString &pagePath)
+Timing runEngine(const Case &c, const QString &page, int runs)
+{
+    Timing best = runEngineOnce(c, page);
+    for (int i = 1; i < runs && best.ms >= 0; ++i) {
+        const Timing next = runEngineOnce(c, page);
+        if (next.ms < 0 || next.result != best.result)
+            return next;
+        best.ms = std::min(best.ms, next.ms);
+    }
+    return best;
+}
+
+Timing runPython(const Case &c, const QString &pagePath, int runs)
 {
     const QString script = QString::fromUtf8(c.python) + QStringLiteral(R"~(
 import sys, time
 page = open(sys.argv[1], encoding="utf-8", newline="").read()
-start = time.perf_counter()
-result = main(page)
-print("%.3f %s" % ((time.perf_counter() - start) * 1000, result))
+best = None
+for _ in range(int(sys.argv[2])):
+    start = time.perf_counter()
+    result = main(page)
+    ms = (time.perf_counter() - start) * 1000
+    best = ms if best is None else min(best, ms)
+print("%.3f %s" % (best, result))
 )~");
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, pagePath});
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, pagePath, QString::number(runs)});
     if (!python.waitForFinished(120000) || python.exitCode() != 0)
         return {-1, QString::fromUtf8(python.readAllStandardError()).trimmed()};
     const QString out = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
     return {out.section(u' ', 0, 0).toDouble(), out.section(u' ', 1)};
+}
+
+// Keeps this process and the python3 it starts on the CPU it runs on now.
+void stayOnThisCpu()
+{
+    const int cpu = sched_getcpu();
+    if (cpu < 0)
+        return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
 }
 
 } // namespace
@@ -207,7 +241,14 @@ print("%.3f %s" % ((time.perf_counter() - start) * 1000, result))
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString filter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    stayOnThisCpu();
+    QStringList args = app.arguments().mid(1);
+    int runs = 5;
+    if (args.size() >= 2 && args[0] == QStringLiteral("--runs")) {
+        runs = std::max(1, args[1].toInt());
+        args = args.mid(2);
+    }
+    const QString filter = args.value(0);
     const QString page = makePage();
     QTemporaryFile pageFile;
     if (!pageFile.open())
@@ -215,13 +256,14 @@ int main(int argc, char **argv)
     pageFile.write(page.toUtf8());
     pageFile.flush();
 
+    std::printf("fastest of %d runs each\n", runs);
     std::printf("%-30s %12s %12s %8s  %s\n", "case (1 MB page)", "engine ms", "python3 ms", "ratio",
                 "results agree");
     for (const Case &c : kCases) {
         if (!filter.isEmpty() && !QString::fromUtf8(c.name).contains(filter, Qt::CaseInsensitive))
             continue;
-        const Timing ours = runEngine(c, page);
-        const Timing theirs = runPython(c, pageFile.fileName());
+        const Timing ours = runEngine(c, page, runs);
+        const Timing theirs = runPython(c, pageFile.fileName(), runs);
         const bool agree = ours.result == theirs.result;
         std::printf("%-30s %12.1f %12.1f %8.2f  %s\n", c.name, ours.ms, theirs.ms,
                     ours.ms >= 0 && theirs.ms > 0 ? ours.ms / theirs.ms : -1.0,
