@@ -134,6 +134,12 @@ void TestCScriptTool::outcomes_data()
     QTest::newRow("plain script with message boxes")
         << QByteArray("MsgBox \"Hello\"\nIf MsgBox(\"Go on?\", vbYesNo) = vbYes Then MsgBox FindYear(\"in 1987\")\n")
         << QStringList{"--run"} << 0 << "Hello\nGo on?\n1987\n" << "";
+    // Script files are read as the wizard reads them: UTF-8, else Windows-1252.
+    QTest::newRow("script in UTF-8")
+        << QByteArray("MsgBox Len(\"\xc3\xbc\") & Escape(\"\xc3\xbc\")\n") << QStringList{"--run"} << 0
+        << "1%FC\n" << "";
+    QTest::newRow("script in Windows-1252")
+        << QByteArray("MsgBox Len(\"\xfc\") & Escape(\"\xfc\")\n") << QStringList{"--run"} << 0 << "1%FC\n" << "";
     QTest::newRow("plain script failing")
         << QByteArray("UpdateStatus \"start\"\nGetFileText \"/no/such/folder/x\"\n")
         << QStringList{"--run"} << 2 << "start\n"

@@ -2,11 +2,11 @@
 
 #include "Console.h"
 #include "InterruptStop.h"
+#include "lookup/ScriptCatalogue.h"
 #include "lookup/ScriptResult.h"
 
 #include "scripthost/CScript.h"
 #include "vbscript/Coerce.h"
-#include "vbscript/Windows1252.h"
 
 #include <QFile>
 
@@ -73,7 +73,7 @@ int ScriptTool::run()
     return runLookup();
 }
 
-// Script files are read as the wizard reads them: Windows-1252, unchanged.
+// Script files are read as the wizard reads them: UTF-8, else Windows-1252.
 bool ScriptTool::loadScript()
 {
     QFile file(m_options.scriptPath);
@@ -82,7 +82,7 @@ bool ScriptTool::loadScript()
                          .arg(m_options.scriptPath, file.errorString()));
         return false;
     }
-    m_source = Windows1252::decode(file.readAll());
+    m_source = ScriptCatalogue::decodeSource(file.readAll());
     return true;
 }
 
