@@ -69,18 +69,27 @@ Interpreter::Interpreter(Engine &engine) : m_engine(engine), m_link(std::make_sh
 
 Interpreter::~Interpreter()
 {
-    m_globals.clear();
-    m_entryStore.clear(); // may run Class_Terminate of objects still held
+    dropGlobals();
     m_link->interpreter = nullptr;
+}
+
+// Empties the global variables one by one before they go, so that the
+// Class_Terminate code releasing one may run still finds the others (and
+// the classes) in place; it sees the emptied ones as Empty. Whatever such
+// code stored anew is freed without running Class_Terminate.
+void Interpreter::dropGlobals()
+{
+    for (size_t i = 0; i < m_entryStore.size(); ++i) // Class_Terminate may add entries
+        m_entryStore[i].value = Variant();
+    m_link->interpreter = nullptr;
+    m_globals.clear();
+    m_entryStore.clear();
+    m_link->interpreter = this;
 }
 
 void Interpreter::reset()
 {
-    // Releasing variables may run Class_Terminate, which needs the classes.
-    for (GlobalEntry &e : m_entryStore)
-        e.value = Variant();
-    m_globals.clear();
-    m_entryStore.clear();
+    dropGlobals();
     m_programs.clear();
     m_namedObjects.clear();
     ++m_generation;

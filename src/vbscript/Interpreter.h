@@ -149,6 +149,7 @@ private:
     friend class CallDepthGuard;
 
     // Programs and globals (Interpreter.cpp).
+    void dropGlobals();
     void loadProgram(std::shared_ptr<Program> program, Frame *localFrame);
     void hoist(const std::shared_ptr<Program> &program);
     GlobalEntry &defineGlobal(const QString &name);

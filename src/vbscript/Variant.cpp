@@ -3,6 +3,7 @@
 #include "vbscript/HostObject.h"
 #include "vbscript/Limits.h"
 
+#include <iterator>
 #include <limits>
 
 namespace vbs {
@@ -114,16 +115,19 @@ qint64 VariantArray::offsetOf(std::span<const qint32> indices) const
 
 void VariantArray::resize(std::vector<ArrayBound> bounds, bool preserve)
 {
-    const qint64 total = elementCount(bounds);
+    const size_t total = size_t(elementCount(bounds));
+    // Elements that go are released only once the array has its new shape:
+    // releasing an object may run a Class_Terminate that reads this array.
+    std::vector<Variant> dropped;
     if (!preserve) {
-        m_elements.clear();
-        m_elements.resize(size_t(total));
-        m_bounds = std::move(bounds);
-        return;
+        dropped.swap(m_elements);
+    } else if (total < m_elements.size()) {
+        // Only the last dimension may change, so the first index still varies
+        // fastest in an unchanged layout: elements keep their flat positions.
+        dropped.assign(std::make_move_iterator(m_elements.begin() + qsizetype(total)),
+                       std::make_move_iterator(m_elements.end()));
     }
-    // Only the last dimension may change, so the first index still varies
-    // fastest in an unchanged layout: elements keep their flat positions.
-    m_elements.resize(size_t(total));
+    m_elements.resize(total);
     m_bounds = std::move(bounds);
 }
 

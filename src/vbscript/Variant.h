@@ -82,9 +82,7 @@ public:
                 m_raw = other.m_raw;
             } else {
                 Variant copy(other);
-                destroy();
-                m_kind = copy.m_kind;
-                relocateFrom(copy);
+                moveAssignHeld(copy);
             }
         }
         return *this;
@@ -181,10 +179,12 @@ private:
     };
 
     // Move assignment where either side holds a string, object or array.
+    // The old value is released only once the new one is in place: releasing
+    // an object may run its Class_Terminate, which may read this variable.
     Variant &moveAssignHeld(Variant &other) noexcept
     {
         if (this != &other) {
-            destroy();
+            Variant old(std::move(*this));
             m_kind = other.m_kind;
             relocateFrom(other);
         }

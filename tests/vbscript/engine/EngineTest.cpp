@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <memory>
+
 using vbs::Engine;
 using vbs::Variant;
 
@@ -32,6 +34,8 @@ private slots:
     void limits();
     void createObjectOnlyRegistered();
     void deepStructuresAreFreed();
+    void objectsLeftAtTheEndTerminate_data();
+    void objectsLeftAtTheEndTerminate();
 };
 
 void EngineTest::compileErrors_data()
@@ -306,6 +310,48 @@ void EngineTest::deepStructuresAreFreed()
                                    "Set h = Nothing\nFor i = 1 To 300000\nSet node = New N\nSet node.Inner = h\nSet h = node\nNext\n"
                                    "Set node = Nothing : Set h = Nothing");
     QVERIFY2(ok, qPrintable(QString("%1 %2 line %3").arg(engine.lastError().number).arg(engine.lastError().description).arg(engine.lastError().line)));
+}
+
+// Objects still held when the engine is reset or destroyed run their
+// Class_Terminate, which may read and change the other global variables.
+void EngineTest::objectsLeftAtTheEndTerminate_data()
+{
+    QTest::addColumn<bool>("destroy");
+    QTest::newRow("reset") << false;
+    QTest::newRow("engine destroyed") << true;
+}
+
+void EngineTest::objectsLeftAtTheEndTerminate()
+{
+    QFETCH(bool, destroy);
+    QStringList shown;
+    auto engine = std::make_unique<Engine>();
+    engine->setMsgBoxHandler([&](const QString &text, int, const QString &) {
+        shown << text;
+        return 1;
+    });
+    QVERIFY(engine->addCode("Class T\n"
+                            "  Public Tag\n"
+                            "  Private Sub Class_Terminate\n"
+                            "    MsgBox Tag & \" \" & TypeName(first) & \" \" & TypeName(second)\n"
+                            "    If Tag = \"second\" Then Set first = New T : first.Tag = \"made late\"\n"
+                            "  End Sub\n"
+                            "End Class\n"
+                            "Dim first, second\n"
+                            "Set first = New T : first.Tag = \"first\"\n"
+                            "Set second = New T : second.Tag = \"second\"\n"));
+    if (destroy) {
+        engine.reset();
+    } else {
+        QVERIFY(engine->reset());
+        QVERIFY(engine->addCode("MsgBox \"usable\""));
+    }
+    // Each sees the variables emptied before it; an object made while the
+    // engine empties them ends without running Class_Terminate.
+    QStringList expected{"first Empty T", "second Empty Empty"};
+    if (!destroy)
+        expected << "usable";
+    QCOMPARE(shown, expected);
 }
 
 QTEST_GUILESS_MAIN(EngineTest)

@@ -50,6 +50,18 @@ Outcome runScript(const QString &source)
     return out;
 }
 
+// With VODOVEV_FUZZ_LAST set, each input is written to that file before it
+// runs, so an input that crashes the process is left there to replay.
+void keepForReplay(const QString &source)
+{
+    const QString path = qEnvironmentVariable("VODOVEV_FUZZ_LAST");
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(source.toUtf8());
+}
+
 QStringList realScripts()
 {
     QStringList scripts;
@@ -160,6 +172,7 @@ private slots:
                 source = randomTokens(rng);
             else
                 source = mutate(scripts[int(rng.bounded(qint64(scripts.size())))], rng);
+            keepForReplay(source);
             const Outcome out = runScript(source);
             const QString where = QStringLiteral("seed %1, input %2: error %3 \"%4\" line %5 col %6")
                                       .arg(seed).arg(i).arg(out.error.number).arg(out.error.description)

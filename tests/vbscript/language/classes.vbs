@@ -96,3 +96,29 @@ End Function
 shared = String(1000, "x") & "abc"
 MsgBox FindIn(shared, New Changer) & "/" & Len(shared)
 ' expect: 1001/0
+' Class_Terminate may read the variable or array that held the object: it
+' sees the new value and the new shape, never the one being taken apart.
+Dim holder, row
+Class Watcher
+    Public Tag
+    Private Sub Class_Terminate()
+        Dim s, i
+        s = Tag & ": " & TypeName(holder)
+        If IsArray(row) Then
+            For i = 0 To UBound(row) : s = s & " " & TypeName(row(i)) : Next
+        End If
+        MsgBox s
+    End Sub
+End Class
+Function Watched(tag)
+    Set Watched = New Watcher
+    Watched.Tag = tag
+End Function
+Set holder = Watched("replaced")
+Set holder = Nothing
+' expect: replaced: Nothing
+row = Array(Watched("kept"), Watched("dropped"), "text")
+ReDim Preserve row(0)
+' expect: dropped: Nothing Watcher
+row = Empty
+' expect: kept: Nothing
