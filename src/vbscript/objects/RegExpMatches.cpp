@@ -11,12 +11,9 @@ namespace vbs {
 
 void MatchRecord::add(const Pcre2Pattern &pattern)
 {
-    const size_t at = m_offsets.size();
-    m_offsets.resize(at + stride());
-    qsizetype *offsets = m_offsets.data() + at;
     for (int g = 0; g <= m_groups; ++g) {
-        offsets[2 * g] = pattern.start(g);
-        offsets[2 * g + 1] = pattern.end(g);
+        m_offsets.push_back(pattern.start(g));
+        m_offsets.push_back(pattern.end(g));
     }
 }
 
