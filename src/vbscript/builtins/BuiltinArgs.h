@@ -32,6 +32,15 @@ inline bool given(Args args, int i) { return i < int(args.size()) && !isMissing(
 // A whole-number argument (banker's rounding); 94 for Null, 6 beyond Long.
 inline qint32 longArg(const Variant &v) { return toLong(v); }
 
+// A count of characters or bytes (Left, Mid, LeftB, ...): a whole number from 0; 5 otherwise.
+inline qint32 countArg(const Variant &v)
+{
+    const qint32 n = longArg(v);
+    if (n < 0)
+        invalidArgument();
+    return n;
+}
+
 // The optional compare argument: 0 binary (default), 1 text; 5 otherwise.
 inline bool textCompareArg(Args args, int i)
 {

@@ -59,14 +59,6 @@ void lowerEachUnit(QString &s)
     }
 }
 
-qint32 byteCountArg(const Variant &v)
-{
-    const qint32 n = longArg(v);
-    if (n < 0)
-        invalidArgument();
-    return n;
-}
-
 Variant chrB(BuiltinState &, Args a)
 {
     const qint32 code = longArg(a[0]);
@@ -80,7 +72,7 @@ Variant midB(BuiltinState &, Args a)
     const qint32 start = longArg(a[1]);
     if (start < 1)
         invalidArgument();
-    const qint32 length = given(a, 2) ? byteCountArg(a[2]) : std::numeric_limits<qint32>::max();
+    const qint32 length = given(a, 2) ? countArg(a[2]) : std::numeric_limits<qint32>::max();
     if (a[0].isNull())
         return Variant::null();
     return Variant(byteRange(text(a[0]), start - 1, length));
@@ -88,7 +80,7 @@ Variant midB(BuiltinState &, Args a)
 
 Variant leftB(BuiltinState &, Args a)
 {
-    const qint32 n = byteCountArg(a[1]);
+    const qint32 n = countArg(a[1]);
     if (a[0].isNull())
         return Variant::null();
     return Variant(byteRange(text(a[0]), 0, n));
@@ -96,7 +88,7 @@ Variant leftB(BuiltinState &, Args a)
 
 Variant rightB(BuiltinState &, Args a)
 {
-    const qint32 n = byteCountArg(a[1]);
+    const qint32 n = countArg(a[1]);
     if (a[0].isNull())
         return Variant::null();
     const QString s = text(a[0]);

@@ -43,14 +43,6 @@ void checkLength(qint64 length)
         raiseError(ErrorCode::OutOfMemory);
 }
 
-qint32 countArg(const Variant &v)
-{
-    const qint32 n = longArg(v);
-    if (n < 0)
-        invalidArgument();
-    return n;
-}
-
 Variant left(BuiltinState &, Args a)
 {
     const qint32 n = countArg(a[1]);
