@@ -244,6 +244,7 @@ private:
                             Variant *result, bool valueIsTemporary = false);
     // Built-in calls (InterpreterBuiltinCalls.cpp).
     Variant callBuiltinByValue(const Builtin &b, const std::vector<ExprPtr> &args, Frame &f);
+    Variant callBuiltinWithOne(const Builtin &b, const Expr &arg, Frame &f);
     const Variant *valueReadInPlace(const Expr &e, Frame &f);
     Variant elementOrAssign(Variant &array, qint32 index, HostObject::Access access, const Variant &value,
                             bool valueIsTemporary = false);

@@ -64,6 +64,8 @@ Variant Interpreter::callBuiltinByValue(const Builtin &b, const std::vector<Expr
     const int n = int(args.size());
     if (n < b.minArgs || (b.maxArgs >= 0 && n > b.maxArgs))
         raiseError(ErrorCode::WrongArgumentCount);
+    if (n == 1)
+        return callBuiltinWithOne(b, *args[0], f);
     QVarLengthArray<const Variant *, 6> inPlace(n);
     bool allInPlace = true;
     for (int i = 0; i < n && allInPlace; ++i) {
@@ -85,6 +87,24 @@ Variant Interpreter::callBuiltinByValue(const Builtin &b, const std::vector<Expr
             values[i] = eval(arg, f);
     }
     return b.function(m_builtinState, Args(values.data(), size_t(n)));
+}
+
+// The same for the most common call, Len(x) or LCase(x): one argument,
+// without the argument arrays.
+Variant Interpreter::callBuiltinWithOne(const Builtin &b, const Expr &arg, Frame &f)
+{
+    const Variant *inPlace = valueReadInPlace(arg, f);
+    if (inPlace && !inPlace->isObject() && !inPlace->isArray()) {
+        Variant lent;
+        lent.lend(*inPlace);
+        const struct GiveBack {
+            Variant &lent;
+            ~GiveBack() { lent.endLoan(); }
+        } giveBack{lent};
+        return b.function(m_builtinState, Args(&lent, 1));
+    }
+    Variant value = inPlace ? *inPlace : eval(arg, f);
+    return b.function(m_builtinState, Args(&value, 1));
 }
 
 } // namespace vbs

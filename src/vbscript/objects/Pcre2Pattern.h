@@ -43,6 +43,10 @@ public:
     // successful match() starts and ends; -1 when the group took no part.
     qsizetype start(int g) const { return g < m_setGroups ? qsizetype(m_positions[2 * g]) : -1; }
     qsizetype end(int g) const { return g < m_setGroups ? qsizetype(m_positions[2 * g + 1]) : -1; }
+    // Start and end of every group 0..groups() of the last successful
+    // match(), in that order: PCRE2 marks a group that took no part with
+    // PCRE2_UNSET, which is -1 as a qsizetype.
+    const size_t *positions() const { return m_positions; }
 
 private:
     struct Free {

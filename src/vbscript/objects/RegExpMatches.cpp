@@ -11,10 +11,8 @@ namespace vbs {
 
 void MatchRecord::add(const Pcre2Pattern &pattern)
 {
-    for (int g = 0; g <= m_groups; ++g) {
-        m_offsets.push_back(pattern.start(g));
-        m_offsets.push_back(pattern.end(g));
-    }
+    const size_t *positions = pattern.positions();
+    m_offsets.insert(m_offsets.end(), positions, positions + stride());
 }
 
 namespace {
