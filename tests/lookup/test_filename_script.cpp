@@ -1,31 +1,8 @@
 // The shipped FileName script: tags read from file and folder names alone.
 
-#include "lookup/LookupEngine.h"
-#include "lookup/ScriptCatalogue.h"
-#include "lookup/ScriptResult.h"
+#include "ShippedScriptRun.h"
 
-#include <QFile>
 #include <QTest>
-
-namespace {
-
-QString shippedScript()
-{
-    QFile file(QStringLiteral(VODOVEV_SOURCE_DIR "/scripts/FileName.als"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("shipped script missing");
-    return ScriptCatalogue::decodeSource(file.readAll());
-}
-
-QStringList fieldsOf(const ScriptResult &result)
-{
-    QStringList fields;
-    for (const auto &field : result.fields)
-        fields.append(field.value_or(QStringLiteral("<none>")));
-    return fields;
-}
-
-} // namespace
 
 class FileNameScriptTest : public QObject
 {
@@ -36,7 +13,7 @@ private slots:
     void readsTheName();
 
 private:
-    LookupEngine m_engine;
+    ShippedScriptRun m_run{"FileName.als", {}};
 };
 
 void FileNameScriptTest::readsTheName_data()
@@ -110,11 +87,7 @@ void FileNameScriptTest::readsTheName()
     QFETCH(bool, found);
     QFETCH(QStringList, fields);
 
-    QVERIFY2(m_engine.LoadScript(shippedScript()), qPrintable(m_engine.lastError().description));
-    vbs::Variant value;
-    QVERIFY2(m_engine.GetTagInfo(path, tagArtist, tagAlbum, QString(), &value),
-             qPrintable(m_engine.lastError().description));
-    const ScriptResult result = ScriptResult::read(value);
+    const ScriptResult result = m_run.lookUp(path, tagArtist, tagAlbum, QString());
     QCOMPARE(result.found, found);
     if (found)
         QCOMPARE(fieldsOf(result), fields);
