@@ -54,6 +54,29 @@ bool isOnlyInVersion4(const QByteArray &id)
     return std::any_of(std::begin(only24), std::end(only24), [&id](const char *only) { return id == only; });
 }
 
+// Frames whose texts end in a terminator some taggers add and TagLib leaves off.
+bool endsInText(const QByteArray &id)
+{
+    return id.startsWith('T') || id == "COMM" || id == "USLT" || id == "WXXX";
+}
+
+QByteArray withoutEndTerminator(const QByteArray &content)
+{
+    if (content.isEmpty())
+        return content;
+    const QByteArray terminator(content.at(0) == 1 || content.at(0) == 2 ? 2 : 1, '\0');
+    return content.endsWith(terminator) ? content.chopped(terminator.size()) : content;
+}
+
+// TagLib gives back the content of a frame it understands, but for a final
+// terminator of a text.
+bool sameContent(const QByteArray &id, const QByteArray &original, const QByteArray &again)
+{
+    if (original == again)
+        return true;
+    return endsInText(id) && withoutEndTerminator(original) == withoutEndTerminator(again);
+}
+
 bool isMultiValueText(const QByteArray &id)
 {
     return id.startsWith('T') && id != "TXXX";
@@ -93,7 +116,7 @@ bool fitsVersion3(const Id3v2::Tag &tag)
             return false;
         const QList<Id3v2::Frame> again = TagLibTag(tag.version, *bytes).framesAs(TagLib::ID3v2::v4);
         return again.size() == 1 && again.front().id == frame.id
-               && again.front().data == Id3v2::content(frame, tag.version);
+               && sameContent(frame.id, *Id3v2::content(frame, tag.version), again.front().data);
     });
 }
 
