@@ -52,6 +52,9 @@ Result merged(const QList<QByteArray> &tags)
             parsed.append(*tag);
     }
     Result result;
+    result.hasUnreadBytes = std::any_of(parsed.cbegin(), parsed.cend(), [](const Id3v2::Tag &tag) {
+        return tag.hasUnreadBytes;
+    });
     if (parsed.isEmpty())
         return result;
     const bool oneVersion = std::all_of(parsed.cbegin(), parsed.cend(), [&parsed](const Id3v2::Tag &tag) {

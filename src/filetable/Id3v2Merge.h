@@ -13,6 +13,7 @@ struct Result
 {
     std::optional<Id3v2::Tag> tag; // none when no tag could be read
     QStringList dropped;           // ids of frames lost in a version change
+    bool hasUnreadBytes = false;   // a tag holds bytes that are not frames
 };
 
 // `tags` are whole adjacent tags in file order. Tags of one version merge as

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace Id3v2 {
 namespace {
 
@@ -103,8 +105,9 @@ qint64 frameSize(const QByteArray &body, qsizetype at, int version)
     return version == 3 ? bigEndian(body, at + 4, 4) : synchsafe(body, at + 4);
 }
 
-// The frames of a tag body (after header and extended header).
-QList<Frame> framesOf(const QByteArray &body, int version, bool unsynchronisedFrames)
+// The frames of a tag body (after header and extended header); `unread`
+// tells whether bytes other than padding follow them.
+QList<Frame> framesOf(const QByteArray &body, int version, bool unsynchronisedFrames, bool &unread)
 {
     QList<Frame> frames;
     const int headerSize = frameHeaderSize(version);
@@ -121,6 +124,7 @@ QList<Frame> framesOf(const QByteArray &body, int version, bool unsynchronisedFr
         frames.append(frame);
         at += headerSize + size;
     }
+    unread = std::any_of(body.cbegin() + at, body.cend(), [](char c) { return c != '\0'; });
     return frames;
 }
 
@@ -165,7 +169,7 @@ std::optional<Tag> parse(const QByteArray &bytes)
         return tag; // 2.2 used this bit for compression no one defined
     if (flags & ExtendedHeader)
         body = body.mid(extendedHeaderSize(body, tag.version));
-    tag.frames = framesOf(body, tag.version, tag.version == 4 && (flags & Unsynchronised));
+    tag.frames = framesOf(body, tag.version, tag.version == 4 && (flags & Unsynchronised), tag.hasUnreadBytes);
     return tag;
 }
 

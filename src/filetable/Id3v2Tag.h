@@ -30,6 +30,10 @@ struct Tag
 {
     int version = 0; // 2, 3 or 4
     QList<Frame> frames;
+    // Bytes after the last frame that are neither padding nor a frame (a frame
+    // claiming more bytes than the tag holds, say): writing the tag anew would
+    // lose them.
+    bool hasUnreadBytes = false;
 };
 
 // The bytes a tag takes in the file (header, body and footer) when `header`

@@ -16,9 +16,10 @@ int versionToWrite(const Id3v2::Tag &tag)
     return 3;
 }
 
-QByteArray newId3v2(const Mp3Layout &layout, const TagFields &fields, unsigned track, QStringList &dropped)
+QByteArray newId3v2(const Id3v2Merge::Result &merged, const Mp3Layout &layout, const TagFields &fields,
+                    unsigned track, QStringList &dropped)
 {
-    Id3v2Merge::Result old = Id3v2Merge::merged(layout.id3v2Tags);
+    Id3v2Merge::Result old = merged;
     dropped = old.dropped;
     if (!old.tag)
         old.tag = Id3v2::Tag{3, {}};
@@ -47,8 +48,14 @@ TagEdit TagEdit::make(const Mp3Layout &layout, bool writeV1, bool writeV2, const
         return edit;
     }
     if (writeV2) {
+        const Id3v2Merge::Result merged = Id3v2Merge::merged(layout.id3v2Tags);
+        if (merged.hasUnreadBytes) {
+            edit.error = QStringLiteral("The ID3v2 tag holds data that cannot be read as frames; "
+                                        "the file was left as it is.");
+            return edit;
+        }
         QStringList dropped;
-        edit.id3v2 = newId3v2(layout, fields, track, dropped);
+        edit.id3v2 = newId3v2(merged, layout, fields, track, dropped);
         edit.keepFrom = layout.tagsEnd;
         if (!dropped.isEmpty())
             edit.notes = QStringLiteral("Frames with no ID3v2.3 form were left out: %1.").arg(dropped.join(u", "));

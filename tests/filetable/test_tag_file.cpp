@@ -248,6 +248,12 @@ private slots:
 
         QCOMPARE(TagFile::read(path), std::optional<TagFields>(TagFields()));
         QCOMPARE(bytesOf(path), content);
+
+        // A new tag would lose the bytes no frame could be read from.
+        const TagWriteResult result = WriteTag(true, true, NewTag, path);
+        QVERIFY(!result.ok);
+        QVERIFY(result.error.contains("frames"));
+        QCOMPARE(bytesOf(path), content);
     }
 
     void specialPathsArePassedOver()
