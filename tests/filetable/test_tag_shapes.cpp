@@ -125,6 +125,9 @@ private slots:
             << mp3(tag(4, frame24("TDRC", latin1("1999-05-01T12:30")))) << int(TagFields::Year) << "1999";
         QTest::newRow("2.3 extended header") << mp3(withExtendedHeader(false)) << int(TagFields::Title) << "Title";
         QTest::newRow("2.3 extended header with CRC") << mp3(withExtendedHeader(true)) << int(TagFields::Artist) << "Artist";
+        QTest::newRow("2.3 unsynchronised tag")
+            << mp3(tag(3, unsynchronised(frame23("TIT2", latin1("\xFF\xE0\xFF")) + frame23("TPE1", latin1("A"))), char(0x80)))
+            << int(TagFields::Title) << QString::fromLatin1("\xFF\xE0\xFF");
         QTest::newRow("2.4 grouped frame")
             << mp3(tag(4, frame24("TIT2", "\x07" + latin1("Grouped"), 0x0040))) << int(TagFields::Title) << "Grouped";
         QTest::newRow("2.3 compressed frame")
@@ -171,6 +174,9 @@ private slots:
         QTest::newRow("2.3 extended header") << mp3(withExtendedHeader(false)) << framesOf(plain);
         QTest::newRow("2.3 extended header with CRC") << mp3(withExtendedHeader(true)) << framesOf(plain);
         QTest::newRow("two tags") << mp3(firstOfTwo() + secondOfTwo()) << framesOf(both);
+        const QByteArray synchronised = frame23("TIT2", latin1("\xFF\xE0\xFF")) + frame23("TPE1", latin1("A"));
+        QTest::newRow("2.3 unsynchronised tag") << mp3(tag(3, unsynchronised(synchronised), char(0x80)))
+                                                << framesOf(tag(3, synchronised));
         QTest::newRow("frames no one parses") << mp3(odd) << framesOf(odd);
     }
 
