@@ -11,6 +11,7 @@
 #include "ui/WizardWindow.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     commandLine.process(app);
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vodovev")));
 
     Settings settings;
     QtMessageBoxes messageBoxes;
