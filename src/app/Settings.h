@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/WizardOptions.h"
-#include "scripthost/HttpSettings.h"
+#include "scripthost/http/HttpSettings.h"
 
 #include <QStringList>
 
