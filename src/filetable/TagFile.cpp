@@ -1,5 +1,8 @@
 #include "filetable/TagFile.h"
 
+#include "filetable/write/TagWriteBatch.h"
+#include "filetable/write/WriteJournal.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +10,7 @@
 #include <QTemporaryFile>
 
 #include <taglib/id3v1genres.h>
+#include <taglib/tfilestream.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2frame.h>
 #include <taglib/id3v2header.h>
@@ -21,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -247,6 +252,24 @@ TagWriteResult failure(const QString &message)
     return {false, message};
 }
 
+// Puts the fields into the file's tags in memory; returns the ID3v2 version
+// to write.
+TagLib::ID3v2::Version applyFields(TagLib::MPEG::File &file, bool writeV1, bool writeV2,
+                                   const TagFields &fields, unsigned track)
+{
+    auto version = TagLib::ID3v2::v3;
+    if (writeV2) {
+        TagLib::ID3v2::Tag *tag = file.ID3v2Tag(true);
+        // A 2.4 tag holding frames 2.3 cannot carry stays 2.4, so nothing is lost.
+        if (tag->header()->majorVersion() == 4 && hasFramesOnlyIn24(tag))
+            version = TagLib::ID3v2::v4;
+        applyToId3v2(tag, fields, track, version);
+    }
+    if (writeV1)
+        applyToId3v1(file.ID3v1Tag(true), fields, track);
+    return version;
+}
+
 // Applies the tag to the copy at `copyPath` with TagLib.
 TagWriteResult writeTagsInto(const QString &copyPath, bool writeV1, bool writeV2,
                              const TagFields &fields, unsigned track)
@@ -255,24 +278,146 @@ TagWriteResult writeTagsInto(const QString &copyPath, bool writeV1, bool writeV2
     if (!holdsMpegAudio(file))
         return failure(QStringLiteral("The file is not a readable MP3 file."));
 
-    int tags = 0;
-    auto version = TagLib::ID3v2::v3;
-    if (writeV2) {
-        TagLib::ID3v2::Tag *tag = file.ID3v2Tag(true);
-        // A 2.4 tag holding frames 2.3 cannot carry stays 2.4, so nothing is lost.
-        if (tag->header()->majorVersion() == 4 && hasFramesOnlyIn24(tag))
-            version = TagLib::ID3v2::v4;
-        applyToId3v2(tag, fields, track, version);
-        tags |= TagLib::MPEG::File::ID3v2;
-    }
-    if (writeV1) {
-        applyToId3v1(file.ID3v1Tag(true), fields, track);
-        tags |= TagLib::MPEG::File::ID3v1;
-    }
+    const auto version = applyFields(file, writeV1, writeV2, fields, track);
+    const int tags = (writeV2 ? TagLib::MPEG::File::ID3v2 : 0) | (writeV1 ? TagLib::MPEG::File::ID3v1 : 0);
     if (!file.save(tags, TagLib::MPEG::File::StripNone, version,
                    TagLib::MPEG::File::DoNotDuplicate))
         return failure(QStringLiteral("The tag could not be written."));
     return {true, {}};
+}
+
+// The whole-file copy edited by TagLib, for the rare layouts the edit of head
+// and tail does not describe (an ID3v2 tag behind other data).
+TagWriteResult writeThroughTagLib(const QString &target, bool writeV1, bool writeV2,
+                                  const TagFields &tag, unsigned track)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    QFile original(target);
+    if (!original.open(QIODevice::ReadOnly))
+        return failure(QStringLiteral("The file cannot be read."));
+    QTemporaryFile copy(folder + QStringLiteral("/.") + QFileInfo(target).fileName()
+                        + QStringLiteral(".XXXXXX"));
+    if (!copy.open())
+        return failure(QStringLiteral("No new file can be made in the folder."));
+    if (!copyContents(original, copy) || !copy.flush())
+        return failure(QStringLiteral("The file could not be copied for writing."));
+    original.close();
+
+    const TagWriteResult written = writeTagsInto(copy.fileName(), writeV1, writeV2, tag, track);
+    if (!written)
+        return written;
+
+    // The copy must be whole on disk before it takes the original's place.
+    keepOwnerAndPermissions(copy, target);
+    if (::fsync(copy.handle()) != 0)
+        return failure(QStringLiteral("The new file could not be flushed to disk."));
+    if (std::rename(encodedPath(copy.fileName()).constData(), encodedPath(target).constData()) != 0)
+        return failure(QStringLiteral("The new file could not replace the old one."));
+    copy.setAutoRemove(false);
+    syncFolder(folder);
+    return {true, {}};
+}
+
+// ---- the edit of head and tail -------------------------------------------
+
+// Room left in a tag written into a new file, so that later edits fit in place.
+constexpr qsizetype NewTagPadding = 2048;
+
+void putSyncSafe(QByteArray &tag, qsizetype at, quint32 value)
+{
+    for (int i = 3; i >= 0; --i) {
+        tag[at + i] = char(value & 0x7f);
+        value >>= 7;
+    }
+}
+
+// The rendered tag sized to fill `oldLength` when its frames fit there, else
+// its frames followed by fresh padding. Padding is zeros, so the zeros at the
+// rendered tag's end may all be taken as padding.
+QByteArray fitHead(const TagLib::ByteVector &rendered, qsizetype oldLength)
+{
+    QByteArray head(rendered.data(), rendered.size());
+    constexpr qsizetype HeaderBytes = 10;
+    const bool hasFooter = head.size() > HeaderBytes && (quint8(head[5]) & 0x10);
+    if (head.size() < HeaderBytes || hasFooter)
+        return head;
+    qsizetype used = head.size();
+    while (used > HeaderBytes && head[used - 1] == 0)
+        --used;
+    const qsizetype length = used <= oldLength ? oldLength : used + NewTagPadding;
+    head = head.left(used);
+    head.resize(length, '\0');
+    putSyncSafe(head, 6, quint32(length - HeaderBytes));
+    return head;
+}
+
+QByteArray readAt(QFile &file, qint64 offset, qint64 length)
+{
+    return file.seek(offset) ? file.read(length) : QByteArray();
+}
+
+struct EditPlan
+{
+    TagWriteResult result;
+    TagEdit edit;
+    bool needsTagLib = false; // a layout only TagLib's own save handles
+};
+
+EditPlan planEdit(bool writeV1, bool writeV2, const TagFields &tag, unsigned track, const QString &path)
+{
+    EditPlan plan;
+    const QFileInfo info(path);
+    // Through a link, the file it points to is the one written.
+    const QString target = info.canonicalFilePath();
+    QFile file(target);
+    if (target.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        plan.result = failure(QStringLiteral("The file cannot be read."));
+        return plan;
+    }
+    const std::optional<FileIdentity> identity = FileIdentity::ofDescriptor(file.handle());
+    if (!identity || !info.isFile()) {
+        plan.result = failure(QStringLiteral("The file cannot be read."));
+        return plan;
+    }
+    // A rename never asked the old file: its protection is honoured here.
+    if (!info.isWritable()) {
+        plan.result = failure(QStringLiteral("The file is read-only."));
+        return plan;
+    }
+
+    TagLib::FileStream stream(encodedPath(target).constData(), true);
+    TagLib::MPEG::File mpeg(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    if (!holdsMpegAudio(mpeg)) {
+        plan.result = failure(QStringLiteral("The file is not a readable MP3 file."));
+        return plan;
+    }
+    qint64 oldHeadLength = 0;
+    if (mpeg.hasID3v2Tag()) {
+        if (readAt(file, 0, 3) != "ID3") {
+            plan.needsTagLib = true;
+            return plan;
+        }
+        oldHeadLength = mpeg.ID3v2Tag()->header()->completeTagSize();
+    }
+    const qint64 oldTailLength = mpeg.hasID3v1Tag() ? 128 : 0;
+
+    const auto version = applyFields(mpeg, writeV1, writeV2, tag, track);
+    TagEdit &edit = plan.edit;
+    edit.path = target;
+    edit.before = *identity;
+    edit.oldHead = writeV2 ? readAt(file, 0, oldHeadLength) : QByteArray();
+    edit.newHead = writeV2 ? fitHead(mpeg.ID3v2Tag()->render(version), oldHeadLength) : QByteArray();
+    edit.oldTail = writeV1 ? readAt(file, identity->size - oldTailLength, oldTailLength) : QByteArray();
+    if (writeV1) {
+        const TagLib::ByteVector v1 = mpeg.ID3v1Tag()->render();
+        edit.newTail = QByteArray(v1.data(), v1.size());
+    }
+    if (edit.oldHead.size() != (writeV2 ? oldHeadLength : 0) || edit.oldTail.size() != (writeV1 ? oldTailLength : 0)) {
+        plan.result = failure(QStringLiteral("The file cannot be read."));
+        return plan;
+    }
+    plan.result = {true, {}};
+    return plan;
 }
 
 } // namespace
@@ -300,48 +445,39 @@ std::optional<unsigned> TagFile::parseTrack(const QString &text)
     return value;
 }
 
-TagWriteResult TagFile::write(bool writeV1, bool writeV2, const TagFields &tag,
-                              const QString &path)
+TagWriteResult TagFile::writeInto(TagWriteBatch &batch, bool writeV1, bool writeV2,
+                                  const TagFields &tag, const QString &path, int token)
 {
     const std::optional<unsigned> track = parseTrack(tag.track);
     if (!track)
         return failure(QStringLiteral("The track \"%1\" is not a number.").arg(tag.track));
     if (!writeV1 && !writeV2)
         return {true, {}};
-
-    const QFileInfo info(path);
-    if (!isReadableRegularFile(info))
+    if (!isReadableRegularFile(QFileInfo(path)))
         return failure(QStringLiteral("The file cannot be read."));
-    // The new file replaces the old one by rename, which a read-only file
-    // would not stop; its protection is honoured here.
-    if (!info.isWritable())
-        return failure(QStringLiteral("The file is read-only."));
-    // Through a link, the file it points to is the one rewritten.
-    const QString target = info.canonicalFilePath();
-    const QString folder = QFileInfo(target).absolutePath();
 
-    QFile original(target);
-    if (!original.open(QIODevice::ReadOnly))
-        return failure(QStringLiteral("The file cannot be read."));
-    QTemporaryFile copy(folder + QStringLiteral("/.") + QFileInfo(target).fileName()
-                        + QStringLiteral(".XXXXXX"));
-    if (!copy.open())
-        return failure(QStringLiteral("No new file can be made in the folder."));
-    if (!copyContents(original, copy) || !copy.flush())
-        return failure(QStringLiteral("The file could not be copied for writing."));
-    original.close();
+    const EditPlan plan = planEdit(writeV1, writeV2, tag, *track, path);
+    if (plan.needsTagLib)
+        return writeThroughTagLib(QFileInfo(path).canonicalFilePath(), writeV1, writeV2, tag, *track);
+    if (!plan.result)
+        return plan.result;
+    const QString error = batch.add(plan.edit, token);
+    return {error.isEmpty(), error};
+}
 
-    const TagWriteResult written = writeTagsInto(copy.fileName(), writeV1, writeV2, tag, *track);
-    if (!written)
-        return written;
-
-    // The copy must be whole on disk before it takes the original's place.
-    keepOwnerAndPermissions(copy, target);
-    if (::fsync(copy.handle()) != 0)
-        return failure(QStringLiteral("The new file could not be flushed to disk."));
-    if (std::rename(encodedPath(copy.fileName()).constData(), encodedPath(target).constData()) != 0)
-        return failure(QStringLiteral("The new file could not replace the old one."));
-    copy.setAutoRemove(false);
-    syncFolder(folder);
-    return {true, {}};
+TagWriteResult TagFile::write(bool writeV1, bool writeV2, const TagFields &tag,
+                              const QString &path)
+{
+    const std::unique_ptr<WriteJournal> journal = WriteJournal::start(WriteJournal::RunKind::Single);
+    QString lateError;
+    TagWriteResult result;
+    {
+        TagWriteBatch batch(journal.get(), [&lateError](int, const QString &error) { lateError = error; });
+        result = writeInto(batch, writeV1, writeV2, tag, path);
+        if (result && !batch.commit())
+            result = failure(lateError);
+    }
+    if (journal)
+        journal->end();
+    return result;
 }

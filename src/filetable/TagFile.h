@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class TagWriteBatch;
+
 struct TagWriteResult
 {
     bool ok = false;
@@ -31,11 +33,21 @@ public:
     // Writes the tag as ID3v1 and/or ID3v2. The track must read as a whole
     // number (0 or more, 0 meaning none) or nothing is touched. Every other
     // frame of an existing ID3v2 tag is kept; ID3v2 is written as version 2.3
-    // with UTF-16 where a text is not Latin-1; ID3v1 gets what fits. The new
-    // file is written beside the old one, flushed to disk and renamed over it,
-    // so a crash leaves either the old or the new file whole.
+    // with UTF-16 where a text is not Latin-1; ID3v1 gets what fits.
+    // The new tags are worked out in memory first. When the new ID3v2 tag fits
+    // the old one's space (padding included), the tags are written in place
+    // under the write journal; otherwise the new file is written beside the
+    // old one in one pass, with room to spare in its tag, flushed and renamed
+    // over it. Either way a crash leaves the old or the new tags whole (see
+    // TagWriteBatch).
     static TagWriteResult write(bool writeV1, bool writeV2, const TagFields &tag,
                                 const QString &path);
+
+    // The same, as part of `batch`: the file is checked and its new tags
+    // worked out now, and written when the batch commits (a failure then is
+    // reported to the batch's LateFailure with `token`).
+    static TagWriteResult writeInto(TagWriteBatch &batch, bool writeV1, bool writeV2,
+                                    const TagFields &tag, const QString &path, int token = 0);
 
     // A track text as a number: optional spaces, digits, nothing else.
     static std::optional<unsigned> parseTrack(const QString &text);

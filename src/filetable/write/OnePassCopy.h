@@ -1,0 +1,23 @@
+#pragma once
+
+#include "filetable/write/TagEdit.h"
+
+#include <QString>
+
+// Writes the new file of an edit that does not fit in place as a hidden copy
+// beside the original (".name.mp3.XXXXXX"), in one sequential pass: the new
+// head, the audio copied by the kernel (copy_file_range), the new tail. The
+// copy gets the original's owner (where allowed) and permissions. It is not
+// flushed: the batch flushes its copies together before they replace their
+// originals.
+struct OnePassCopy
+{
+    QString path;
+    int fd = -1;
+    int error = 0; // errno when the copy could not be made
+
+    bool ok() const { return fd >= 0; }
+
+    // `sourceFd` reads the original, `edit.path`.
+    static OnePassCopy write(int sourceFd, const TagEdit &edit);
+};
