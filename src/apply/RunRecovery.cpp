@@ -1,6 +1,6 @@
 #include "apply/RunRecovery.h"
 
-#include "filetable/write/TagEditRecovery.h"
+#include "filetable/write/FileEditRecovery.h"
 #include "filetable/write/WriteJournal.h"
 #include "naming/FileMover.h"
 #include "naming/NameFitting.h"
@@ -75,16 +75,16 @@ JournalRecord finishTagBatch(const JournalRecord &batch, RecoveryReport &report)
     JournalRecord done;
     done.type = Type::TagBatchDone;
     done.batch = batch.batch;
-    for (const TagEditEntry &entry : batch.edits) {
+    for (const FileEditEntry &entry : batch.edits) {
         FileIdentity after;
-        switch (TagEditRecovery::rollForward(entry, &after)) {
-        case TagEditRecovery::Outcome::Finished:
+        switch (FileEditRecovery::rollForward(entry, &after)) {
+        case FileEditRecovery::Outcome::Finished:
             report.finished.append(entry.edit.path);
             break;
-        case TagEditRecovery::Outcome::ChangedSince:
+        case FileEditRecovery::Outcome::ChangedSince:
             report.leftAlone.append(entry.edit.path);
             break;
-        case TagEditRecovery::Outcome::AlreadyDone:
+        case FileEditRecovery::Outcome::AlreadyDone:
             break;
         }
         done.after.append(after);

@@ -359,7 +359,7 @@ QByteArray readAt(QFile &file, qint64 offset, qint64 length)
 struct EditPlan
 {
     TagWriteResult result;
-    TagEdit edit;
+    FileEdit edit;
     bool needsTagLib = false; // a layout only TagLib's own save handles
 };
 
@@ -402,7 +402,7 @@ EditPlan planEdit(bool writeV1, bool writeV2, const TagFields &tag, unsigned tra
     const qint64 oldTailLength = mpeg.hasID3v1Tag() ? 128 : 0;
 
     const auto version = applyFields(mpeg, writeV1, writeV2, tag, track);
-    TagEdit &edit = plan.edit;
+    FileEdit &edit = plan.edit;
     edit.path = target;
     edit.before = *identity;
     edit.oldHead = writeV2 ? readAt(file, 0, oldHeadLength) : QByteArray();

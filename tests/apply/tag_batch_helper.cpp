@@ -27,11 +27,11 @@
 
 namespace {
 
-void writeFirstHalfOfFiles(const QList<TagEditEntry> &entries)
+void writeFirstHalfOfFiles(const QList<FileEditEntry> &entries)
 {
     const qsizetype half = entries.size() / 2;
     for (qsizetype i = 0; i <= half && i < entries.size(); ++i) {
-        const TagEdit &edit = entries.at(i).edit;
+        const FileEdit &edit = entries.at(i).edit;
         if (!entries.at(i).copyPath.isEmpty())
             continue; // its copy is already written, not yet in place
         const int fd = ::open(QFile::encodeName(edit.path).constData(), O_RDWR);

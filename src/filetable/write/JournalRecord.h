@@ -1,7 +1,7 @@
 #pragma once
 
 #include "filetable/write/FileIdentity.h"
-#include "filetable/write/TagEdit.h"
+#include "filetable/write/FileEdit.h"
 
 #include <QDataStream>
 #include <QList>
@@ -9,9 +9,9 @@
 #include <QStringList>
 
 // A tag write as the journal keeps it.
-struct TagEditEntry
+struct FileEditEntry
 {
-    TagEdit edit;
+    FileEdit edit;
     QString copyPath; // the hidden copy that replaces the file; empty when written in place
 };
 
@@ -36,17 +36,17 @@ struct JournalRecord
     Type type = Type::RunStart;
     RunKind kind = RunKind::Apply; // RunStart
     quint32 batch = 0;
-    QList<TagEditEntry> edits;   // TagBatch
+    QList<FileEditEntry> edits;   // TagBatch
     QList<FileIdentity> after;   // TagBatchDone: each file once written (size -1: not written)
     QList<MoveEntry> moves;      // MoveBatch (from and to), MoveBatchDone (all)
 };
 
-inline QDataStream &operator<<(QDataStream &out, const TagEditEntry &entry)
+inline QDataStream &operator<<(QDataStream &out, const FileEditEntry &entry)
 {
     return out << entry.edit << entry.copyPath;
 }
 
-inline QDataStream &operator>>(QDataStream &in, TagEditEntry &entry)
+inline QDataStream &operator>>(QDataStream &in, FileEditEntry &entry)
 {
     return in >> entry.edit >> entry.copyPath;
 }

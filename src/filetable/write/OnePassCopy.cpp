@@ -58,7 +58,7 @@ void keepOwnerAndPermissions(int sourceFd, int copyFd)
 
 } // namespace
 
-OnePassCopy OnePassCopy::write(int sourceFd, const TagEdit &edit)
+OnePassCopy OnePassCopy::write(int sourceFd, const FileEdit &edit)
 {
     const QFileInfo target(edit.path);
     QByteArray name = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filetable/write/TagEdit.h"
+#include "filetable/write/FileEdit.h"
 
 #include <QString>
 
@@ -19,5 +19,5 @@ struct OnePassCopy
     bool ok() const { return fd >= 0; }
 
     // `sourceFd` reads the original, `edit.path`.
-    static OnePassCopy write(int sourceFd, const TagEdit &edit);
+    static OnePassCopy write(int sourceFd, const FileEdit &edit);
 };

@@ -41,7 +41,7 @@ bool eachByteOneOf(const QByteArray &found, const QByteArray &first, const QByte
 
 namespace RegionWriter {
 
-int write(int fd, const TagEdit &edit)
+int write(int fd, const FileEdit &edit)
 {
     if (int error = WholeWrites::writeAt(fd, edit.newHead, 0))
         return error;
@@ -52,7 +52,7 @@ int write(int fd, const TagEdit &edit)
     return 0;
 }
 
-bool holdsOldOrNew(int fd, const TagEdit &edit)
+bool holdsOldOrNew(int fd, const FileEdit &edit)
 {
     const std::optional<FileIdentity> now = FileIdentity::ofDescriptor(fd);
     const qint64 smaller = std::min(edit.oldSize(), edit.newSize());
@@ -65,7 +65,7 @@ bool holdsOldOrNew(int fd, const TagEdit &edit)
            && eachByteOneOf(tail, edit.oldTail, edit.newTail);
 }
 
-bool holdsNew(int fd, const TagEdit &edit)
+bool holdsNew(int fd, const FileEdit &edit)
 {
     const std::optional<FileIdentity> now = FileIdentity::ofDescriptor(fd);
     const qint64 tailAt = edit.newSize() - edit.newTail.size();

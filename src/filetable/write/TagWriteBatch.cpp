@@ -36,7 +36,7 @@ TagWriteBatch::~TagWriteBatch()
     commit();
 }
 
-QString TagWriteBatch::add(const TagEdit &edit, int token)
+QString TagWriteBatch::add(const FileEdit &edit, int token)
 {
     if (edit.isEmpty())
         return {};

@@ -42,7 +42,7 @@ public:
 
     // Takes the edit into the batch; an empty text, or why the file cannot
     // be written. The file must still be the one the edit was made from.
-    QString add(const TagEdit &edit, int token = 0);
+    QString add(const FileEdit &edit, int token = 0);
 
     // Commits the files added so far. Returns false when any of them failed.
     bool commit();
@@ -58,7 +58,7 @@ public:
 private:
     struct Pending
     {
-        TagEditEntry entry;
+        FileEditEntry entry;
         int token = 0;
         int fd = -1;       // the file, or its copy
         bool failed = false;

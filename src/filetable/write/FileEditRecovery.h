@@ -4,7 +4,7 @@
 
 // Finishes a tag write that a crash interrupted after its batch was recorded
 // in the journal, so that the file ends with its new tags.
-namespace TagEditRecovery {
+namespace FileEditRecovery {
 
 enum class Outcome {
     Finished,     // the new tags were written now
@@ -13,6 +13,6 @@ enum class Outcome {
 };
 
 // `after` receives the file's identity once it holds the new tags.
-Outcome rollForward(const TagEditEntry &entry, FileIdentity *after);
+Outcome rollForward(const FileEditEntry &entry, FileIdentity *after);
 
-} // namespace TagEditRecovery
+} // namespace FileEditRecovery

@@ -12,7 +12,7 @@
 // head and the tail and keeps the audio as it is:
 //   old file = oldHead + audio + oldTail,  new file = newHead + audio + newTail.
 // When the new head has the old head's length, the write can happen in place.
-struct TagEdit
+struct FileEdit
 {
     QString path;          // the file itself, links followed
     FileIdentity before;   // the file as it was when the edit was worked out
@@ -32,18 +32,18 @@ struct TagEdit
 
     // The edit that turns the new file back into the old one; `after` is the
     // new file's identity.
-    TagEdit reversed(const FileIdentity &after) const
+    FileEdit reversed(const FileIdentity &after) const
     {
         return {path, after, newHead, oldHead, newTail, oldTail};
     }
 };
 
-inline QDataStream &operator<<(QDataStream &out, const TagEdit &edit)
+inline QDataStream &operator<<(QDataStream &out, const FileEdit &edit)
 {
     return out << edit.path << edit.before << edit.oldHead << edit.newHead << edit.oldTail << edit.newTail;
 }
 
-inline QDataStream &operator>>(QDataStream &in, TagEdit &edit)
+inline QDataStream &operator>>(QDataStream &in, FileEdit &edit)
 {
     return in >> edit.path >> edit.before >> edit.oldHead >> edit.newHead >> edit.oldTail >> edit.newTail;
 }

@@ -1,4 +1,4 @@
-#include "filetable/write/TagEditRecovery.h"
+#include "filetable/write/FileEditRecovery.h"
 
 #include "filetable/write/OnePassCopy.h"
 #include "filetable/write/RegionWriter.h"
@@ -13,14 +13,14 @@
 
 namespace {
 
-using TagEditRecovery::Outcome;
+using FileEditRecovery::Outcome;
 
 QByteArray native(const QString &path)
 {
     return QFile::encodeName(path);
 }
 
-Outcome finishInPlace(const TagEdit &edit, int fd, FileIdentity *after)
+Outcome finishInPlace(const FileEdit &edit, int fd, FileIdentity *after)
 {
     if (RegionWriter::holdsNew(fd, edit)) {
         ::fdatasync(fd);
@@ -35,7 +35,7 @@ Outcome finishInPlace(const TagEdit &edit, int fd, FileIdentity *after)
 
 // The copy may be cut short or not on disk: it is made anew from the
 // original, which is still untouched.
-Outcome finishByCopy(const TagEdit &edit, int fd, FileIdentity *after)
+Outcome finishByCopy(const FileEdit &edit, int fd, FileIdentity *after)
 {
     const OnePassCopy copy = OnePassCopy::write(fd, edit);
     if (!copy.ok())
@@ -54,11 +54,11 @@ Outcome finishByCopy(const TagEdit &edit, int fd, FileIdentity *after)
 
 } // namespace
 
-namespace TagEditRecovery {
+namespace FileEditRecovery {
 
-Outcome rollForward(const TagEditEntry &entry, FileIdentity *after)
+Outcome rollForward(const FileEditEntry &entry, FileIdentity *after)
 {
-    const TagEdit &edit = entry.edit;
+    const FileEdit &edit = entry.edit;
     if (!entry.copyPath.isEmpty())
         ::unlink(native(entry.copyPath).constData()); // gone already when it replaced the file
     const int fd = ::open(native(edit.path).constData(), O_RDWR | O_CLOEXEC);
@@ -79,4 +79,4 @@ Outcome rollForward(const TagEditEntry &entry, FileIdentity *after)
     return outcome;
 }
 
-} // namespace TagEditRecovery
+} // namespace FileEditRecovery
