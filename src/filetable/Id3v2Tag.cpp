@@ -76,19 +76,21 @@ std::optional<QByteArray> inflated(const QByteArray &compressed)
         return std::nullopt;
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.constData()));
     stream.avail_in = uInt(compressed.size());
+    // Inflated straight into the result, which grows until the limit.
     QByteArray out;
-    char chunk[64 * 1024];
     int status = Z_OK;
     while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef *>(chunk);
-        stream.avail_out = sizeof chunk;
+        const qsizetype done = qsizetype(stream.total_out);
+        if (done == MaxContentSize + 1)
+            break;
+        out.resize(std::min<qsizetype>(std::max<qsizetype>(2 * done, 64 * 1024), MaxContentSize + 1));
+        stream.next_out = reinterpret_cast<Bytef *>(out.data() + done);
+        stream.avail_out = uInt(out.size() - done);
         status = inflate(&stream, Z_NO_FLUSH);
-        out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
-        if (out.size() > MaxContentSize)
-            status = Z_MEM_ERROR;
     }
+    out.resize(qsizetype(stream.total_out));
     inflateEnd(&stream);
-    if (status != Z_STREAM_END)
+    if (status != Z_STREAM_END || out.size() > MaxContentSize)
         return std::nullopt;
     return out;
 }
@@ -193,6 +195,8 @@ std::optional<QByteArray> content(const Frame &frame, int version)
         const int extra = (compressed ? 4 : 0) + ((format & V3Encrypted) ? 1 : 0) + ((format & V3Grouped) ? 1 : 0);
         if (format & V3Encrypted || data.size() < extra)
             return std::nullopt;
+        if (compressed && bigEndian(data, 0, 4) > quint32(MaxContentSize))
+            return std::nullopt; // says itself that it inflates too far
         data = data.mid(extra);
     } else {
         if (format & V4Unsynchronised)
@@ -202,6 +206,8 @@ std::optional<QByteArray> content(const Frame &frame, int version)
                           + ((format & V4DataLength) ? 4 : 0);
         if (format & V4Encrypted || data.size() < extra)
             return std::nullopt;
+        if (compressed && (format & V4DataLength) && synchsafe(data, extra - 4) > quint32(MaxContentSize))
+            return std::nullopt; // says itself that it inflates too far
         data = data.mid(extra);
     }
     if (compressed)

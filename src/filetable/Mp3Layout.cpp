@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 MaxAdjacentTags = 8;
@@ -79,6 +81,32 @@ bool isMpegFrameAt(const QByteArray &data, qsizetype at, bool atEnd)
     return atEnd && next == data.size();
 }
 
+namespace {
+
+// The first MPEG audio frame in [from, from + AudioSearchDistance), read a
+// small piece at a time: most files have it at `from`.
+qint64 findAudio(QFile &file, qint64 from, qint64 audioEnd)
+{
+    constexpr qint64 piece = 16 * 1024;
+    constexpr qint64 longestFrame = 2881; // MPEG-2 layer II, 160 kbit/s, 8 kHz, padded
+    const qint64 limit = from + Mp3Layout::AudioSearchDistance;
+    for (qint64 start = from; start < limit && start < audioEnd; start += piece) {
+        // Each piece reaches one frame further, so a frame's follower can be checked.
+        const QByteArray window = readAt(file, start, std::min(piece + longestFrame + 4, audioEnd - start));
+        const bool reachesEnd = start + window.size() == audioEnd;
+        const qsizetype searchEnd = qsizetype(std::min({qint64(window.size()), piece, limit - start}));
+        for (qsizetype at = window.indexOf('\xFF'); at >= 0 && at < searchEnd; at = window.indexOf('\xFF', at + 1)) {
+            if (isMpegFrameAt(window, at, reachesEnd))
+                return start + at;
+        }
+        if (window.isEmpty())
+            break;
+    }
+    return -1;
+}
+
+} // namespace
+
 bool Mp3Layout::tagsEndAtAudio() const
 {
     return id3v2Tags.isEmpty() || audioStart == tagsEnd || tagsEnd == id3v1Start();
@@ -101,19 +129,10 @@ std::optional<Mp3Layout> Mp3Layout::read(QFile &file)
             layout.id3v1 = last;
     }
 
-    // The window reaches one frame past the last place searched, so that the
-    // frame following a candidate can be checked too.
-    constexpr qint64 longestFrame = 2881;
-    const qint64 audioEnd = layout.id3v1Start();
-    const qint64 windowSize = std::min(AudioSearchDistance + longestFrame + 4, audioEnd - layout.tagsEnd);
-    const QByteArray window = readAt(file, layout.tagsEnd, windowSize);
-    const bool windowReachesEnd = layout.tagsEnd + window.size() == audioEnd;
-    const qsizetype searchEnd = std::min<qsizetype>(window.size(), AudioSearchDistance);
-    for (qsizetype at = window.indexOf('\xFF'); at >= 0 && at < searchEnd; at = window.indexOf('\xFF', at + 1)) {
-        if (isMpegFrameAt(window, at, windowReachesEnd)) {
-            layout.audioStart = layout.tagsEnd + at;
-            return layout;
-        }
-    }
+    const qint64 audioStart = findAudio(file, layout.tagsEnd, layout.id3v1Start());
+    if (audioStart < 0)
+        return std::nullopt;
+    layout.audioStart = audioStart;
+    return layout;
     return std::nullopt;
 }

@@ -2,7 +2,7 @@
 // losing what the write does not change. The fixtures are built byte by byte
 // in the shapes the named tools write (checked against their output) or, where
 // no common tool writes a shape, as the ID3v2 standard lays it out.
-#include "Id3v2Bytes.h"
+#include "common/Id3v2Bytes.h"
 #include "common/Mp3Fixture.h"
 #include "filetable/TagFile.h"
 
@@ -125,6 +125,9 @@ private slots:
             << mp3(tag(4, frame24("TDRC", latin1("1999-05-01T12:30")))) << int(TagFields::Year) << "1999";
         QTest::newRow("2.3 extended header") << mp3(withExtendedHeader(false)) << int(TagFields::Title) << "Title";
         QTest::newRow("2.3 extended header with CRC") << mp3(withExtendedHeader(true)) << int(TagFields::Artist) << "Artist";
+        QTest::newRow("2.3 unsynchronised tag")
+            << mp3(tag(3, unsynchronised(frame23("TIT2", latin1("\xFF\xE0\xFF")) + frame23("TPE1", latin1("A"))), char(0x80)))
+            << int(TagFields::Title) << QString::fromLatin1("\xFF\xE0\xFF");
         QTest::newRow("2.4 grouped frame")
             << mp3(tag(4, frame24("TIT2", "\x07" + latin1("Grouped"), 0x0040))) << int(TagFields::Title) << "Grouped";
         QTest::newRow("2.3 compressed frame")
@@ -171,6 +174,9 @@ private slots:
         QTest::newRow("2.3 extended header") << mp3(withExtendedHeader(false)) << framesOf(plain);
         QTest::newRow("2.3 extended header with CRC") << mp3(withExtendedHeader(true)) << framesOf(plain);
         QTest::newRow("two tags") << mp3(firstOfTwo() + secondOfTwo()) << framesOf(both);
+        const QByteArray synchronised = frame23("TIT2", latin1("\xFF\xE0\xFF")) + frame23("TPE1", latin1("A"));
+        QTest::newRow("2.3 unsynchronised tag") << mp3(tag(3, unsynchronised(synchronised), char(0x80)))
+                                                << framesOf(tag(3, synchronised));
         QTest::newRow("frames no one parses") << mp3(odd) << framesOf(odd);
     }
 
@@ -359,10 +365,21 @@ private slots:
 
     // ---- files that would cost too much to read ----
 
+    void frameInflatingPast16MBIsNotInflated_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        const QByteArray zeros = deflatedZeros(32 << 20);
+        const QByteArray artist = frame24("TPE1", latin1("Artist"));
+        const QByteArray sortName = frame24("TSOP", latin1("Sort"));
+        // 2.4 flags 0x0009: compressed, data length indicator first; 2.3 flag 0x0080: compressed, size first.
+        QTest::newRow("2.4, says 32 MB") << tag(4, artist + frame24("TIT2", synchsafe(32 << 20) + zeros, 0x0009) + sortName);
+        QTest::newRow("2.4, says 100 bytes") << tag(4, artist + frame24("TIT2", synchsafe(100) + zeros, 0x0009) + sortName);
+        QTest::newRow("2.3, says 100 bytes") << tag(3, frame23("TPE1", latin1("Artist")) + frame23("TIT2", bigEndian(100) + zeros, 0x0080));
+    }
+
     void frameInflatingPast16MBIsNotInflated()
     {
-        const QByteArray bomb = frame24("TIT2", synchsafe(32 << 20) + deflatedZeros(32 << 20), 0x0009);
-        const QByteArray original = tag(4, frame24("TPE1", latin1("Artist")) + bomb + frame24("TSOP", latin1("Sort")));
+        QFETCH(QByteArray, original);
         QTemporaryDir dir;
         const QString path = writeFile(dir, mp3(original));
         const std::optional<TagFields> read = TagFile::read(path);

@@ -64,6 +64,20 @@ inline QByteArray tag(int version, const QByteArray &body, char flags = 0, int p
     return header + synchsafe(quint32(body.size() + padding)) + body + QByteArray(padding, '\0');
 }
 
+// Unsynchronisation: a zero byte after every 0xFF that precedes 0xE0 or more
+// or a zero byte (the 2.3 standard, section 5).
+inline QByteArray unsynchronised(const QByteArray &bytes)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        out.append(bytes.at(i));
+        if (quint8(bytes.at(i)) == 0xFF && i + 1 < bytes.size()
+            && (quint8(bytes.at(i + 1)) >= 0xE0 || bytes.at(i + 1) == 0))
+            out.append('\0');
+    }
+    return out;
+}
+
 // zlib data of `size` zero bytes, made a megabyte at a time.
 inline QByteArray deflatedZeros(qint64 size)
 {
