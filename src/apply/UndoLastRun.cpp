@@ -137,6 +137,7 @@ private:
             move.after = FileIdentity::ofPath(moved.placedAt).value_or(FileIdentity{});
             move.createdFolders = moved.createdFolders;
             m_movedBack.insert(move.to, move.after);
+            m_report.movedBack.insert(move.from, move.to);
             folders << QFileInfo(move.from).absolutePath() << QFileInfo(moved.placedAt).absolutePath();
             restored(moved.placedAt);
         }

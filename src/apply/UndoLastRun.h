@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,7 @@ struct UndoReport
     QString error;         // why nothing was undone, or empty
     QStringList restored;  // files put back as they were
     QStringList skipped;   // files changed or moved since the run, left as they are
+    QHash<QString, QString> movedBack; // where the run had put a file -> where it is again
 
     bool ok() const { return error.isEmpty(); }
     // A few lines for the user.
