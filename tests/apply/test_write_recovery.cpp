@@ -14,6 +14,7 @@
 // or while the files are written) leaves files that recovery finishes: every
 // file ends with its new tags and its audio whole, hidden copies are cleared
 // away, and a file someone else changed in the meantime is left as it is.
+// Recovery itself may be killed too: the next one finishes the work.
 // Even files have an ID3v2 tag with room (written in place), odd ones only
 // ID3v1 (written through a hidden copy).
 class TestWriteRecovery : public QObject
@@ -32,15 +33,18 @@ void TestWriteRecovery::killedBatchIsFinished_data()
 {
     QTest::addColumn<QString>("stop");
     QTest::addColumn<bool>("changeOneFile");
-    QTest::newRow("killed after the journal flush") << "after-journal" << false;
-    QTest::newRow("killed during the in-place writes") << "mid-write" << false;
-    QTest::newRow("a file changed before recovery") << "mid-write" << true;
+    QTest::addColumn<int>("killedRecoveries");
+    QTest::newRow("killed after the journal flush") << "after-journal" << false << 0;
+    QTest::newRow("killed during the in-place writes") << "mid-write" << false << 0;
+    QTest::newRow("a file changed before recovery") << "mid-write" << true << 0;
+    QTest::newRow("recovery killed too") << "after-journal" << false << 8;
 }
 
 void TestWriteRecovery::killedBatchIsFinished()
 {
     QFETCH(QString, stop);
     QFETCH(bool, changeOneFile);
+    QFETCH(int, killedRecoveries);
     QTemporaryDir dir;
     const QString state = dir.filePath("state");
     qputenv("XDG_STATE_HOME", QFile::encodeName(state));
@@ -68,6 +72,16 @@ void TestWriteRecovery::killedBatchIsFinished()
     if (changeOneFile)
         QVERIFY(Mp3Fixture::writeTagged(changed, otherTag, Mp3Fixture::V1AndV2, 3, FrameCount));
 
+    for (int round = 0; round < killedRecoveries; ++round) {
+        QProcess recovery;
+        recovery.setProcessEnvironment(environment);
+        recovery.start(RECOVERY_HELPER);
+        QVERIFY(recovery.waitForStarted() && recovery.waitForReadyRead(20000));
+        QTest::qSleep(round); // from at once to several milliseconds in
+        recovery.kill();
+        recovery.waitForFinished();
+    }
+
     const RecoveryReport report = RunRecovery::recoverUnfinished();
     const QByteArray audio = Mp3Fixture::audioFrames(FrameCount);
     for (int i = 0; i < FileCount; ++i) {
@@ -80,7 +94,7 @@ void TestWriteRecovery::killedBatchIsFinished()
     // Killed mid-write, the in-place files of the first half (0 and 2) were
     // whole already; every other file was finished by recovery.
     const int wholeBeforeRecovery = stop == u"mid-write" ? 2 : 0;
-    if (!changeOneFile)
+    if (!changeOneFile && killedRecoveries == 0)
         QCOMPARE(report.finished.size(), FileCount - wholeBeforeRecovery);
     QCOMPARE(MoveTestFiles::entriesUnder(dir.filePath("songs")).size(), FileCount); // no hidden copies left
 

@@ -34,10 +34,11 @@ Outcome finishInPlace(const FileEdit &edit, int fd, FileIdentity *after)
 }
 
 // The copy may be cut short or not on disk: it is made anew from the
-// original, which is still untouched.
-Outcome finishByCopy(const FileEdit &edit, int fd, FileIdentity *after)
+// original, which is still untouched, under the name the journal gives, so
+// that a recovery cut off in turn leaves nothing the next one cannot find.
+Outcome finishByCopy(const FileEdit &edit, const QString &copyPath, int fd, FileIdentity *after)
 {
-    const OnePassCopy copy = OnePassCopy::write(fd, edit);
+    const OnePassCopy copy = OnePassCopy::write(fd, edit, copyPath);
     if (!copy.ok())
         return Outcome::ChangedSince;
     const bool placed = ::fdatasync(copy.fd) == 0
@@ -70,7 +71,7 @@ Outcome rollForward(const FileEditEntry &entry, FileIdentity *after)
         if (entry.copyPath.isEmpty())
             outcome = finishInPlace(edit, fd, after);
         else if (*now == edit.before)
-            outcome = finishByCopy(edit, fd, after);
+            outcome = finishByCopy(edit, entry.copyPath, fd, after);
     } else if (now && !entry.copyPath.isEmpty() && RegionWriter::holdsNew(fd, edit)) {
         *after = *now; // the copy had replaced the file
         outcome = Outcome::AlreadyDone;

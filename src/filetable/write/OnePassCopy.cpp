@@ -58,13 +58,16 @@ void keepOwnerAndPermissions(int sourceFd, int copyFd)
 
 } // namespace
 
-OnePassCopy OnePassCopy::write(int sourceFd, const FileEdit &edit)
+OnePassCopy OnePassCopy::write(int sourceFd, const FileEdit &edit, const QString &at)
 {
     const QFileInfo target(edit.path);
     QByteArray name = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName()
                                         + QStringLiteral(".XXXXXX"));
     OnePassCopy copy;
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (!at.isEmpty())
+        name = QFile::encodeName(at);
+    const int fd = at.isEmpty() ? ::mkostemp(name.data(), O_CLOEXEC)
+                                : ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         copy.error = errno;
         return copy;

@@ -18,6 +18,8 @@ struct OnePassCopy
 
     bool ok() const { return fd >= 0; }
 
-    // `sourceFd` reads the original, `edit.path`.
-    static OnePassCopy write(int sourceFd, const FileEdit &edit);
+    // `sourceFd` reads the original, `edit.path`. With `at`, the copy is
+    // written there (replacing what a cut-off attempt left) instead of under
+    // a fresh name.
+    static OnePassCopy write(int sourceFd, const FileEdit &edit, const QString &at = {});
 };
