@@ -7,6 +7,7 @@
 #include "naming/FileOperations.h"
 
 #include <QFileInfo>
+#include <QTextStream>
 #include <QHash>
 #include <QSet>
 
@@ -238,6 +239,15 @@ UndoReport undo()
     Undo(*journal, report).run(changesOf(WriteJournal::read(last)));
     journal->end();
     return report;
+}
+
+int runFromCommandLine()
+{
+    const UndoReport report = undo();
+    QTextStream(report.ok() ? stdout : stderr) << report.text() << Qt::endl;
+    if (!report.ok())
+        return 2;
+    return report.skipped.isEmpty() ? 0 : 1;
 }
 
 } // namespace UndoLastRun

@@ -30,4 +30,8 @@ QString undoableJournal();
 
 UndoReport undo();
 
+// `vodovev --undo-last-run`: undoes, prints the report, and returns the exit
+// status: 0 all put back, 1 some files skipped, 2 nothing undone.
+int runFromCommandLine();
+
 } // namespace UndoLastRun

@@ -60,9 +60,9 @@ void FinishPageController::offerUndo(std::function<void()> undo)
     m_page.cmdUndo->setVisible(bool(m_undo));
 }
 
-void FinishPageController::showUndoReport(const QString &text)
+void FinishPageController::showReport(const QString &text, const QString &title)
 {
-    m_messageBoxes.information(text, QStringLiteral("Undo"));
+    m_messageBoxes.information(text, title);
 }
 
 FinishPageController::~FinishPageController() = default;

@@ -47,7 +47,8 @@ public:
     // Shows "Undo these changes", which hides itself and calls `undo` when
     // clicked; with an empty function, hides it.
     void offerUndo(std::function<void()> undo);
-    void showUndoReport(const QString &text);
+    // A report after the run (undo, recovery of an earlier run) in a message.
+    void showReport(const QString &text, const QString &title);
 
 private:
     void pauseForError();

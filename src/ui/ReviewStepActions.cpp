@@ -63,6 +63,8 @@ void ReviewStepActions::ApplyChanges()
     m_finish->offerUndo({});
     ApplyRun run(m_window.fileTable(), m_window.tempFolderPath(), m_window.optionsShown(), *m_finish);
     m_lastRun = run.ApplyChanges(items);
+    if (!m_lastRun.recovery.isEmpty())
+        m_finish->showReport(m_lastRun.recovery.text(), QStringLiteral("Earlier Run Completed"));
     if (m_lastRun.undoable && !m_lastRun.stopped)
         m_finish->offerUndo([this] { undoLastRun(); });
 }
@@ -78,7 +80,7 @@ void ReviewStepActions::undoLastRun()
         if (back != report.movedBack.cend())
             table.setPath(row, *back);
     }
-    m_finish->showUndoReport(report.text());
+    m_finish->showReport(report.text(), QStringLiteral("Undo"));
 }
 
 QString ReviewStepActions::firstTickedFolder(const QList<ApplyRun::Item> &items) const
