@@ -15,7 +15,26 @@
 
 #include <QSet>
 
+#include <QFileInfo>
+
 #include <utility>
+
+namespace {
+
+// The journal is read again from any working folder.
+QString absolute(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+QStringList absolute(QStringList paths)
+{
+    for (QString &path : paths)
+        path = absolute(path);
+    return paths;
+}
+
+} // namespace
 
 ApplyRun::ApplyRun(FileTable &table, const QString &tempFolder, const WizardOptions &options,
                    ApplyRunView &view)
@@ -128,7 +147,9 @@ bool ApplyRun::moveAlbumArt(int tableRow, const QString &folder)
     if (m_journal) {
         const FileIdentity after = FileIdentity::ofPath(placed.placedAt).value_or(FileIdentity{});
         recordMoves(JournalRecord::Type::MoveBatchDone, m_journal->nextBatch(),
-                    {{placed.from, placed.to, placed.placedAt, true, after, placed.createdFolders}}, false);
+                    {{absolute(placed.from), absolute(placed.to), absolute(placed.placedAt), true, after,
+                      absolute(placed.createdFolders)}},
+                    false);
     }
     m_view.ShowAction(QStringLiteral("Made album art in ") + folder);
     return true;
@@ -146,7 +167,7 @@ void ApplyRun::moveQueuedFiles(Result &result)
     const quint32 batch = m_journal ? m_journal->nextBatch() : 0;
     QList<MoveEntry> intents;
     for (const FileMove &move : m_queue.moves())
-        intents.append({move.from, move.to, QString(), false, {}, {}});
+        intents.append({absolute(move.from), absolute(move.to), QString(), false, {}, {}});
     recordMoves(JournalRecord::Type::MoveBatch, batch, intents, true);
 
     const BatchMover::Result moves = m_mover.MoveQueued(
@@ -163,7 +184,8 @@ void ApplyRun::moveQueuedFiles(Result &result)
             continue;
         folders << FolderOf(report.from) << FolderOf(report.placedAt);
         const FileIdentity after = FileIdentity::ofPath(report.placedAt).value_or(FileIdentity{});
-        outcomes.append({report.from, report.to, report.placedAt, false, after, report.createdFolders});
+        outcomes.append({absolute(report.from), absolute(report.to), absolute(report.placedAt), false, after,
+                         absolute(report.createdFolders)});
     }
     for (const QString &folder : std::as_const(folders))
         FileOperations::SyncFolder(folder);

@@ -85,10 +85,13 @@ private:
             m_report.skipped.append(path);
     }
 
+    // A file counts once, whether named by its link or by the file itself.
     void restored(const QString &path)
     {
-        if (!m_report.restored.contains(path))
-            m_report.restored.append(path);
+        const QFileInfo file(path);
+        const QString real = file.exists() ? file.canonicalFilePath() : file.absoluteFilePath();
+        if (!m_report.restored.contains(real))
+            m_report.restored.append(real);
     }
 
     // One picture may have replaced an earlier one of the same run at the
