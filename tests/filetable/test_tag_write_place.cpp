@@ -17,6 +17,7 @@ class TestTagWritePlace : public QObject
 private slots:
     void writeGoesInPlaceWhenItFits_data();
     void writeGoesInPlaceWhenItFits();
+    void withoutJournalEveryWriteGoesThroughACopy();
 
 private:
     static QByteArray contentOf(const QString &path)
@@ -89,6 +90,32 @@ void TestTagWritePlace::writeGoesInPlaceWhenItFits()
     QCOMPARE(TagFile::read(path), std::optional(tag));
     QVERIFY(FileIdentity::ofPath(path)->isSameFileAs(written));
     QCOMPARE(FileIdentity::ofPath(path)->size, written.size);
+}
+
+// Where no journal can be kept (the state folder cannot be made), a write in
+// place could not be finished after a crash: the tag goes through a new file
+// instead, which is safe on its own.
+void TestTagWritePlace::withoutJournalEveryWriteGoesThroughACopy()
+{
+    QTemporaryDir dir;
+    const QString notAFolder = dir.filePath("state");
+    QFile blocker(notAFolder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(notAFolder));
+
+    const QString path = dir.filePath("a.mp3");
+    QVERIFY(Mp3Fixture::writeTagged(path, {"Old", "Old", "Old", "1", "Rock", "1999"}));
+    const FileIdentity before = *FileIdentity::ofPath(path);
+    const TagFields tag{"New Artist", "New Album", "New Title", "2", "Jazz", "2001"};
+    const bool written = WriteTag(true, true, tag, path).ok;
+    qputenv("XDG_STATE_HOME", oldState);
+
+    QVERIFY(written);
+    QCOMPARE(TagFile::read(path), std::optional(tag));
+    QVERIFY(!FileIdentity::ofPath(path)->isSameFileAs(before));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.mp3", "state"}));
 }
 
 QTEST_GUILESS_MAIN(TestTagWritePlace)
