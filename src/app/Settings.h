@@ -43,7 +43,8 @@ public:
     // over the defaults (musicbrainz.org=1000). A value that is not a whole
     // number from 0 up is ignored.
     QMap<QString, int> minimumIntervals() const;
-    // All of the above as the transfer layer takes them.
+    // All of the above, as the transfer layer takes them (the wizard and
+    // vodovev-script).
     HttpSettings transferLimits() const;
 
     static QString defaultPathTemplate();

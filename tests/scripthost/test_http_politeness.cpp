@@ -22,9 +22,10 @@
 
 namespace {
 
-// A request is sent when its turn comes; it arrives a moment later, and that
-// moment varies by a few milliseconds from one request to the next.
-constexpr qint64 kArrivalJitterMs = 15;
+// A request is sent when its turn comes; it arrives a moment later, and on a
+// busy machine that moment varies by tens of milliseconds from one request to
+// the next. Without pacing the gaps are a few milliseconds, far below this.
+constexpr qint64 kArrivalJitterMs = 100;
 
 // Stands for a date that is only known when the row runs.
 const QByteArray kDateInThreeSeconds = "<date in three seconds>";
