@@ -242,14 +242,9 @@ void Interpreter::loadProgram(std::shared_ptr<Program> program, Frame *localFram
                 e.kind = GlobalEntry::Kind::Variable;
                 e.value = Variant();
             }
-            if (v->isArray && !e.value.isArray()) {
-                std::vector<ArrayBound> bounds;
-                for (qint32 upper : v->upperBounds)
-                    bounds.push_back({0, upper + 1});
-                auto array = std::make_shared<VariantArray>(std::move(bounds));
-                array->setFixed(!v->upperBounds.empty());
-                e.value = Variant::fromArray(std::move(array));
-            }
+            // "Dim a()" is an array from the start; "Dim a(3)" only where it stands.
+            if (v->isArray && v->upperBounds.empty() && !e.value.isArray())
+                e.value = Variant::fromArray(std::make_shared<VariantArray>());
         }
         Frame top;
         top.optionExplicit = m_optionExplicitTop;
@@ -329,16 +324,19 @@ Flow Interpreter::execBlock(const Block &block, Frame &f)
     return Flow::Normal;
 }
 
-bool Interpreter::evalCondition(const Expr &e, Frame &f)
+// Under On Error Resume Next a failing condition resumes at the statement
+// after it: the branch or loop body it guards (If, ElseIf, Do While/Until,
+// While), or for a test after the body (Loop While/Until) the statement
+// after the loop. `onError` is the value that leads there.
+bool Interpreter::evalCondition(const Expr &e, Frame &f, bool onError)
 {
     try {
         return Coerce::toCondition(eval(e, f));
     } catch (ScriptError &error) {
-        // Under On Error Resume Next a failing condition enters the branch.
         if (!f.resumeNext || error.number() == kStoppedErrorNumber)
             throw;
         setErr(error);
-        return true;
+        return onError;
     }
 }
 
@@ -407,7 +405,7 @@ Flow Interpreter::exec(const Stmt &s, Frame &f)
 Flow Interpreter::execIf(const IfStmt &s, Frame &f)
 {
     for (const IfBranch &b : s.branches) {
-        if (evalCondition(*b.condition, f))
+        if (evalCondition(*b.condition, f, true))
             return execBlock(b.body, f);
     }
     return execBlock(s.elseBody, f);
@@ -558,8 +556,10 @@ Flow Interpreter::execForEach(const ForEachStmt &s, Frame &f)
         }
         return Flow::Normal;
     }
-    if (!collection.isObject())
-        raiseError(ErrorCode::NotACollection);
+    if (!collection.isObject()) {
+        ScriptError notACollection(ErrorCode::NotACollection);
+        return runUninitializedLoop(s.body, f, notACollection, ErrorCode::NotACollection);
+    }
     if (collection.isNothing())
         raiseError(ErrorCode::ObjectNotSet);
     std::unique_ptr<Enumerator> items = collection.asObject()->enumerate();
@@ -587,18 +587,18 @@ Flow Interpreter::execDo(const DoStmt &s, Frame &f)
 {
     while (true) {
         tick();
-        if (s.test == DoStmt::Test::PreWhile && !evalCondition(*s.condition, f))
+        if (s.test == DoStmt::Test::PreWhile && !evalCondition(*s.condition, f, true))
             break;
-        if (s.test == DoStmt::Test::PreUntil && evalCondition(*s.condition, f))
+        if (s.test == DoStmt::Test::PreUntil && evalCondition(*s.condition, f, false))
             break;
         const Flow flow = execBlock(s.body, f);
         if (flow == Flow::ExitDo)
             break;
         if (flow != Flow::Normal)
             return flow;
-        if (s.test == DoStmt::Test::PostWhile && !evalCondition(*s.condition, f))
+        if (s.test == DoStmt::Test::PostWhile && !evalCondition(*s.condition, f, false))
             break;
-        if (s.test == DoStmt::Test::PostUntil && evalCondition(*s.condition, f))
+        if (s.test == DoStmt::Test::PostUntil && evalCondition(*s.condition, f, true))
             break;
     }
     return Flow::Normal;
@@ -608,7 +608,7 @@ Flow Interpreter::execWhile(const WhileStmt &s, Frame &f)
 {
     while (true) {
         tick();
-        if (!evalCondition(*s.condition, f))
+        if (!evalCondition(*s.condition, f, true))
             break;
         const Flow flow = execBlock(s.body, f);
         if (flow != Flow::Normal)
@@ -617,9 +617,23 @@ Flow Interpreter::execWhile(const WhileStmt &s, Frame &f)
     return Flow::Normal;
 }
 
+// `With` needs an object (Nothing passes until a member is used). Under On
+// Error Resume Next a failure here still runs the body, where each member
+// use then fails on its own.
 Flow Interpreter::execWith(const WithStmt &s, Frame &f)
 {
-    f.withObjects.push_back(eval(*s.object, f));
+    Variant object;
+    try {
+        object = eval(*s.object, f);
+        if (!object.isObject())
+            raiseError(ErrorCode::ObjectRequired);
+    } catch (ScriptError &e) {
+        if (!f.resumeNext || e.number() == kStoppedErrorNumber)
+            throw;
+        setErr(e);
+        object = Variant();
+    }
+    f.withObjects.push_back(std::move(object));
     struct Pop {
         Frame &f;
         ~Pop() { f.withObjects.pop_back(); }
@@ -630,11 +644,20 @@ Flow Interpreter::execWith(const WithStmt &s, Frame &f)
 void Interpreter::execDim(const DimStmt &s, Frame &f)
 {
     for (const DimVar &v : s.vars) {
-        if (v.name->binding.kind != NameBinding::Kind::Dynamic)
-            continue;
-        Variant &slot = f.globalScope ? defineGlobal(v.name->name).value : f.dynamics()[v.name->lower];
-        if (f.globalScope)
-            m_globals.value(v.name->lower)->kind = GlobalEntry::Kind::Variable;
+        const NameBinding::Kind kind = v.name->binding.kind;
+        if (kind != NameBinding::Kind::Dynamic && !(v.isArray && !v.upperBounds.empty()))
+            continue; // declared before the code ran
+        Variant *target = nullptr;
+        if (kind == NameBinding::Kind::Local) {
+            target = f.varSlots[v.name->binding.slot];
+        } else if (f.globalScope) {
+            GlobalEntry &e = defineGlobal(v.name->name);
+            e.kind = GlobalEntry::Kind::Variable;
+            target = &e.value;
+        } else {
+            target = &f.dynamics()[v.name->lower];
+        }
+        Variant &slot = *target;
         if (v.isArray && !slot.isArray()) {
             std::vector<ArrayBound> bounds;
             for (qint32 upper : v.upperBounds)

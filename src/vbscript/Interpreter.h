@@ -159,7 +159,7 @@ private:
     // Statements (Interpreter.cpp).
     Flow execBlock(const Block &block, Frame &f);
     Flow exec(const Stmt &s, Frame &f);
-    bool evalCondition(const Expr &e, Frame &f);
+    bool evalCondition(const Expr &e, Frame &f, bool onError);
     Flow execIf(const IfStmt &s, Frame &f);
     Flow execSelect(const SelectStmt &s, Frame &f);
     Flow execFor(const ForStmt &s, Frame &f);

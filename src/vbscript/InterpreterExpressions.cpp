@@ -420,10 +420,8 @@ Variant Interpreter::objectOf(const MemberExpr &e, Frame &f)
             raiseError(ErrorCode::InvalidReference);
         object = f.withObjects.back();
     }
-    if (!object.isObject())
+    if (!object.isObject() || object.isNothing()) // a member of Nothing too
         raiseError(ErrorCode::ObjectRequired);
-    if (object.isNothing())
-        raiseError(ErrorCode::ObjectNotSet);
     return object;
 }
 
@@ -532,6 +530,12 @@ Variant Interpreter::evalCall(const CallExpr &e, Frame &f, Access access)
         Variant result = callProcedure(*procedure, nullptr, pack);
         writeBackElements(pack);
         return result;
+    }
+    if (e.args.empty() && e.target->kind == Expr::Kind::Name) {
+        // o() on a variable holding an object calls its default member.
+        const Variant *var = variableFor(static_cast<const NameExpr &>(*e.target), f, false);
+        if (var && var->isObject())
+            return callWithArgs(*var, QString(), access, pack, Variant(), &f);
     }
     Variant result = invokeTarget(*e.target, f, access, pack, Variant());
     writeBackElements(pack);
@@ -895,6 +899,8 @@ void Interpreter::runTerminate(ScriptObject &object)
 
 Variant Interpreter::evalNew(const NewExpr &e, Frame &f)
 {
+    if (e.lower == u"regexp") // the built-in, even where a script class has its name
+        return Variant(createObject(QStringLiteral("VBScript.RegExp")));
     GlobalEntry *g = lookupGlobal(e.lower);
     if (g && g->kind == GlobalEntry::Kind::Class) {
         std::shared_ptr<ScriptObject> object = ScriptObject::create(*g->classDef, g->program, m_link);
@@ -904,8 +910,6 @@ Variant Interpreter::evalNew(const NewExpr &e, Frame &f)
         }
         return Variant(ObjectRef(std::move(object)));
     }
-    if (e.lower == u"regexp")
-        return Variant(createObject(QStringLiteral("VBScript.RegExp")));
     raiseError(ErrorCode::ClassNotDefined);
 }
 

@@ -40,14 +40,6 @@ inline Variant Interpreter::runProcedure(const Procedure &proc, ScriptObject *me
     CallDepthGuard depth(*this);
     tick();
     const ObjectRef keepAlive = me ? me->weak_from_this().lock() : ObjectRef();
-    for (const LocalArray &a : proc.arrays) {
-        std::vector<ArrayBound> bounds;
-        for (qint32 upper : a.upperBounds)
-            bounds.push_back({0, upper + 1});
-        auto array = std::make_shared<VariantArray>(std::move(bounds));
-        array->setFixed(true);
-        locals.value(a.slot) = Variant::fromArray(std::move(array));
-    }
     Frame frame;
     frame.proc = &proc;
     frame.varSlots = locals.pointers();

@@ -107,7 +107,7 @@ void EngineTest::runtimeErrorPositions_data()
     QTest::newRow("nothing without set") << "x = Nothing" << 91 << 1 << 1;
     QTest::newRow("set non-object") << "Set x = 1" << 424 << 1 << 1;
     QTest::newRow("member of non-object") << "x = 1\ny = x.Foo" << 424 << 2 << 1;
-    QTest::newRow("member of nothing") << "Set x = Nothing\ny = x.Foo" << 91 << 2 << 1;
+    QTest::newRow("member of nothing") << "Set x = Nothing\ny = x.Foo" << 424 << 2 << 1;
     QTest::newRow("is on numbers") << "b = 1 Is 2" << 424 << 1 << 1;
     QTest::newRow("for each over number") << "For Each x In 5\nNext" << 451 << 1 << 1;
     QTest::newRow("unknown class") << "Set x = New Missing" << 506 << 1 << 1;
