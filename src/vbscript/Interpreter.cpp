@@ -137,6 +137,8 @@ void Interpreter::setErr(const ScriptError &e)
     m_err.number = e.number();
     m_err.description = e.description();
     m_err.source = e.source();
+    m_err.helpFile = e.helpFile();
+    m_err.helpContext = e.helpContext();
 }
 
 // ---- globals -------------------------------------------------------------------
@@ -671,22 +673,14 @@ void Interpreter::execDim(const DimStmt &s, Frame &f)
 
 void Interpreter::execReDim(const ReDimStmt &s, Frame &f)
 {
-    for (const ReDimItem &item : s.items) {
-        std::vector<ArrayBound> bounds;
-        for (const ExprPtr &e : item.upperBounds) {
-            const qint32 upper = Coerce::toLong(eval(*e, f));
-            if (upper < -1)
-                raiseError(ErrorCode::SubscriptOutOfRange);
-            bounds.push_back({0, upper + 1});
-        }
+    // ReDim declares an undeclared name (also under Option Explicit).
+    auto target = [&](const ReDimItem &item) {
         Variant *var = nullptr;
-        Variant holder;
         if (item.target->kind == Expr::Kind::Name) {
-            const auto &name = static_cast<const NameExpr &>(*item.target);
             const bool explicitBefore = f.optionExplicit;
-            f.optionExplicit = false; // ReDim declares an undeclared name
+            f.optionExplicit = false;
             try {
-                var = variableFor(name, f, true);
+                var = variableFor(static_cast<const NameExpr &>(*item.target), f, true);
             } catch (...) {
                 f.optionExplicit = explicitBefore;
                 throw;
@@ -695,6 +689,20 @@ void Interpreter::execReDim(const ReDimStmt &s, Frame &f)
         }
         if (!var)
             raiseError(ErrorCode::TypeMismatch);
+        return var;
+    };
+    for (const ReDimItem &item : s.items) {
+        const Variant *before = target(item);
+        if (before->isArray() && before->asArray().isFixed()) // before the bounds are checked
+            raiseError(ErrorCode::ArrayFixed);
+        std::vector<ArrayBound> bounds;
+        for (const ExprPtr &e : item.upperBounds) {
+            const qint32 upper = Coerce::toLong(eval(*e, f));
+            if (upper < -1)
+                raiseError(ErrorCode::SubscriptOutOfRange);
+            bounds.push_back({0, upper + 1});
+        }
+        Variant *var = target(item); // the bounds' code may have moved it
         if (var->isArray() && var->asArray().isFixed())
             raiseError(ErrorCode::ArrayFixed);
         if (s.preserve && var->isArray() && var->asArray().dimensions() > 0) {

@@ -43,20 +43,7 @@ bool sameStorage(const Variant &a, const Variant &b)
 // Errors from objects may carry HRESULTs: map them to the numbers scripts see.
 void normalizeHostError(ScriptError &e)
 {
-    const quint32 n = quint32(e.number());
-    qint32 mapped = e.number();
-    if ((n & 0xFFFF0000u) == 0x800A0000u)
-        mapped = qint32(n & 0xFFFFu);
-    else if (n == 0x80070057u) mapped = 5;
-    else if (n == 0x8007000Eu) mapped = 7;
-    else if (n == 0x80020005u) mapped = 13;
-    else if (n == 0x8002000Au) mapped = 6;
-    else if (n == 0x8002000Bu) mapped = 9;
-    else if (n == 0x80020006u || n == 0x80020003u) mapped = 438;
-    else if (n == 0x8002000Eu) mapped = 450;
-    else if (n == 0x8002000Fu) mapped = 449;
-    else if (n == 0x80004001u) mapped = 445;
-    else if (n == 0x80040154u) mapped = 429;
+    const qint32 mapped = errorNumberFromHResult(e.number());
     if (mapped != e.number()) {
         const int line = e.line(), column = e.column();
         e = ScriptError(mapped, e.description(), e.source());
