@@ -3,6 +3,7 @@
 #include "vbscript/Coerce.h"
 #include "vbscript/ErrObject.h"
 #include "vbscript/Limits.h"
+#include "vbscript/MemoryCount.h"
 #include "vbscript/Operators.h"
 #include "vbscript/Parser.h"
 #include "vbscript/ScriptObject.h"
@@ -59,6 +60,41 @@ void Interpreter::pumpIfDue()
     m_nextPumpAt = m_clock.elapsed() + m_pumpIntervalMs;
     if (stopRequested())
         throwStopped();
+}
+
+void Interpreter::setMemoryBudget(qint64 bytes)
+{
+    m_memoryBudget = qMax<qint64>(1, bytes);
+    m_nextMemoryCount = 0; // count at the next check
+}
+
+qint64 Interpreter::heldMemory() const
+{
+    MemoryCount count;
+    for (const GlobalEntry &e : m_entryStore)
+        count.add(e.value);
+    for (const ActiveLocals *a = m_activeLocals; a; a = a->outer) {
+        for (const Variant &v : a->locals->ownValues())
+            count.add(v);
+        if (a->frame->dynamicLocals) {
+            for (const auto &[name, v] : *a->frame->dynamicLocals)
+                count.add(v);
+        }
+    }
+    return count.finish();
+}
+
+// Counts again once the script has made as much as it still has room for
+// (it cannot pass the budget before that), but not before a sixteenth of
+// what it holds or a megabyte: counting costs as much as what is held.
+void Interpreter::countMemory()
+{
+    constexpr qint64 kLeastBetweenCounts = qint64(1) << 20;
+    const qint64 held = heldMemory();
+    const qint64 room = m_memoryBudget - held;
+    m_nextMemoryCount = memory::madeBytes + std::max({kLeastBetweenCounts, held / 16, room});
+    if (room < 0)
+        raiseError(ErrorCode::OutOfMemory);
 }
 
 Interpreter::Interpreter(Engine &engine) : m_engine(engine), m_link(std::make_shared<InterpreterLink>())
@@ -780,6 +816,7 @@ bool Interpreter::appendInPlace(const AssignStmt &s, Frame &f)
     }
     if (total > kMaxStringLength)
         raiseError(ErrorCode::OutOfMemory);
+    memory::noteMade((total - var->asString().size()) * 2);
     QString &text = var->stringRef();
     for (const Variant &v : values) {
         IntegerText digits;

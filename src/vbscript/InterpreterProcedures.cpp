@@ -46,6 +46,14 @@ inline Variant Interpreter::runProcedure(const Procedure &proc, ScriptObject *me
     frame.me = me;
     frame.optionExplicit = proc.optionExplicit;
     frame.globalScope = false;
+    // Listed while the call runs, so that the memory count sees its locals.
+    const ActiveLocals active{&locals, &frame, m_activeLocals};
+    struct Unlist {
+        const ActiveLocals *&innermost;
+        const ActiveLocals *outer;
+        ~Unlist() { innermost = outer; }
+    } unlist{m_activeLocals, m_activeLocals};
+    m_activeLocals = &active;
     execBlock(proc.body, frame);
     if (proc.returnSlot >= 0)
         return std::move(locals.value(proc.returnSlot));
