@@ -1,0 +1,48 @@
+#include "app/Settings.h"
+#include "app/TempFolder.h"
+#include "main/CommandLine.h"
+#include "main/StartupFiles.h"
+#include "platform/SystemDesktopServices.h"
+#include "ui/HelpWindow.h"
+#include "ui/LookupStepActions.h"
+#include "ui/QtFileDialogs.h"
+#include "ui/QtMessageBoxes.h"
+#include "ui/ReviewStepActions.h"
+#include "ui/WizardWindow.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char *argv[])
+{
+    QApplication::setApplicationName(QStringLiteral("Vodovev"));
+    QApplication::setOrganizationName(QStringLiteral("Vozarov"));
+    QApplication::setApplicationVersion(QStringLiteral(VODOVEV_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("vodovev"));
+
+    CommandLine commandLine;
+    commandLine.answerHelpAndVersion(argc, argv);
+
+    QApplication app(argc, argv);
+    commandLine.process(app);
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vodovev")));
+
+    Settings settings;
+    QtMessageBoxes messageBoxes;
+    QtFileDialogs fileDialogs;
+    SystemDesktopServices desktop;
+    HelpWindow help;
+    const TempFolder tempFolder = TempFolder::create();
+
+    WizardWindow window({messageBoxes, fileDialogs, desktop, help, settings, tempFolder});
+    LookupStepActions lookupSteps(window);
+    ReviewStepActions stepActions(window, &lookupSteps);
+    window.setStepActions(&stepActions);
+    messageBoxes.setOwner(&window);
+    fileDialogs.setOwner(&window);
+    window.show();
+
+    StartupFiles startupFiles(window.fileAdder(), messageBoxes);
+    startupFiles.open(commandLine.paths());
+    return app.exec();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// Runs one of the shipped lookup scripts, with its service addresses pointed
+// at a test server, and reads back what it found and the status it wrote.
+
+#include "lookup/LookupEngine.h"
+#include "lookup/ScriptCatalogue.h"
+#include "lookup/ScriptResult.h"
+#include "scripthost/StatusSink.h"
+
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QStringList>
+
+inline QByteArray lookupTestData(const QString &name)
+{
+    QFile file(QStringLiteral(VODOVEV_SOURCE_DIR "/tests/lookup/data/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing test data %s", qPrintable(name));
+    return file.readAll();
+}
+
+inline QStringList fieldsOf(const ScriptResult &result)
+{
+    QStringList fields;
+    for (const auto &field : result.fields)
+        fields.append(field.value_or(QStringLiteral("<none>")));
+    return fields;
+}
+
+class ShippedScriptRun : public StatusSink
+{
+public:
+    // `addresses` maps a script variable such as "SearchAddress" to the
+    // address it should hold instead of the live service's.
+    ShippedScriptRun(const QString &scriptName, const QMap<QString, QString> &addresses)
+    {
+        QFile file(QStringLiteral(VODOVEV_SOURCE_DIR "/scripts/") + scriptName);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("shipped script %s missing", qPrintable(scriptName));
+        m_source = ScriptCatalogue::decodeSource(file.readAll());
+        for (auto it = addresses.begin(); it != addresses.end(); ++it)
+            m_source.replace(QRegularExpression(it.key() + R"( = "[^"]*")"), it.key() + " = \"" + it.value() + "\"");
+        m_engine.setStatusSink(this);
+    }
+
+    ScriptResult lookUp(const QString &path, const QString &artist, const QString &album, const QString &title)
+    {
+        m_status.clear();
+        if (!m_engine.LoadScript(m_source))
+            qFatal("shipped script does not load: %s line %d", qPrintable(m_engine.lastError().description),
+                   m_engine.lastError().line);
+        vbs::Variant result;
+        if (!m_engine.GetTagInfo(path, artist, album, title, &result))
+            qFatal("GetTagInfo failed: %d %s line %d", m_engine.lastError().number,
+                   qPrintable(m_engine.lastError().description), m_engine.lastError().line);
+        return ScriptResult::read(result);
+    }
+
+    QString coverUrl() { return m_engine.GetAlbumCoverURL(); }
+    QString status() const { return m_status; }
+
+    void appendStatusText(const QString &text) override { m_status += text; }
+
+private:
+    LookupEngine m_engine;
+    QString m_source;
+    QString m_status;
+};
