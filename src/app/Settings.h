@@ -40,6 +40,9 @@ public:
     qint64 maxResponseBytes() const;
     // Both, as the transfer layer takes them (the wizard and vodovev-script).
     HttpSettings transferLimits() const;
+    // What a lookup script may hold in memory in all, under "ScriptMemoryMB"
+    // (default 256 MB, read like the two above).
+    qint64 scriptMemoryBytes() const;
 
     static QString defaultPathTemplate();
     static WizardOptions defaults();

@@ -25,7 +25,12 @@ public:
 
 private:
     void countOne(const Variant &value);
-    bool firstVisit(const void *data) { return !m_seen.contains(data) && (m_seen.insert(data), true); }
+    bool firstVisit(const void *data)
+    {
+        const qsizetype before = m_seen.size();
+        m_seen.insert(data);
+        return m_seen.size() != before;
+    }
 
     std::vector<const Variant *> m_pending;
     QSet<const void *> m_seen;

@@ -38,6 +38,7 @@ private slots:
     void ctrlCStopsWaitingScript();
     void transferLimitsFromSettingsFile_data();
     void transferLimitsFromSettingsFile();
+    void scriptMemoryBudgetFromSettingsFile();
 
 private:
     // The settings file the wizard keeps, in this test's own home folder.
@@ -226,6 +227,21 @@ void TestCScriptTool::transferLimitsFromSettingsFile()
     QCOMPARE(run.out, QString());
     QVERIFY2(run.err.startsWith("Error #: ") && run.err.contains(error), qPrintable(run.err));
     QVERIFY2(run.err.contains("Line: 1  Column: 1"), qPrintable(run.err));
+    QCOMPARE(run.exitCode, 2);
+}
+
+// The tool keeps the script memory budget of the settings file: a
+// dictionary filled without end stops at 4 MB with error 7.
+void TestCScriptTool::scriptMemoryBudgetFromSettingsFile()
+{
+    QVERIFY(writeSettings("[Vodovev]\nScriptMemoryMB=4\n"));
+    const QString script = writeScript("memory.vbs", "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+                                                     "Do\n"
+                                                     "    d.Add d.Count, \"entry \" & d.Count\n"
+                                                     "Loop\n");
+    const ToolRun run = runTool({"--run", script});
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.startsWith("Error #: 7  Description: Out of memory"), qPrintable(run.err));
     QCOMPARE(run.exitCode, 2);
 }
 
