@@ -125,6 +125,11 @@ HttpSettings Settings::transferLimits() const
     return limits;
 }
 
+qint64 Settings::scriptMemoryBytes() const
+{
+    return qint64(readPositive(QStringLiteral("ScriptMemoryMB"), 256)) * 1024 * 1024;
+}
+
 int Settings::readPositive(const QString &key, int fallback) const
 {
     bool ok = false;

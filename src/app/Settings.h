@@ -46,6 +46,9 @@ public:
     // All of the above, as the transfer layer takes them (the wizard and
     // vodovev-script).
     HttpSettings transferLimits() const;
+    // What a lookup script may hold in memory in all, under "ScriptMemoryMB"
+    // (default 256 MB, read like the two above).
+    qint64 scriptMemoryBytes() const;
 
     static QString defaultPathTemplate();
     static WizardOptions defaults();

@@ -34,6 +34,8 @@ public:
     CScript &cscript() const;
     HttpClient &client() const;
     void setStatusSink(StatusSink *sink);
+    // What the loaded script may hold in memory (see vbs::Engine::setMemoryBudget).
+    void setScriptMemoryBudget(qint64 bytes) { m_engine.setMemoryBudget(bytes); }
     // What a script's MsgBox and InputBox show.
     void setMsgBoxHandler(vbs::Engine::MsgBoxHandler handler) { m_engine.setMsgBoxHandler(std::move(handler)); }
     void setInputBoxHandler(vbs::Engine::InputBoxHandler handler)

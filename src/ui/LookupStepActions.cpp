@@ -31,6 +31,7 @@ LookupStepActions::LookupStepActions(WizardWindow &window, QStringList scriptFol
     , m_status(std::make_unique<StatusBoxSink>(window.picNav->txtStatus))
 {
     m_engine->setStatusSink(m_status.get());
+    m_engine->setScriptMemoryBudget(window.settings().scriptMemoryBytes());
     connectScriptBoxes(window);
     m_engine->InitScriptEngine();
     if (scriptFolders.isEmpty())

@@ -74,6 +74,7 @@ struct CallExpr : Expr {
     std::vector<ExprPtr> args; // Missing entries for omitted arguments
     // The procedure these arguments were last found to pass directly to.
     const Procedure *passesDirectlyTo = nullptr;
+    bool spaceBeforeParen = false; // "F (x)" rather than "F(x)"
 };
 
 enum class UnaryOp { Negate, Plus, Not };
@@ -258,11 +259,6 @@ struct Param {
     bool byVal = false;
 };
 
-struct LocalArray {
-    int slot = -1;
-    std::vector<qint32> upperBounds;
-};
-
 struct Procedure {
     enum class Kind { Sub, Function, PropertyGet, PropertyLet, PropertySet };
     Kind kind = Kind::Sub;
@@ -273,7 +269,6 @@ struct Procedure {
     int slotCount = 0;
     int returnSlot = -1; // Function and Property Get
     QHash<QString, int> localSlots; // declared names, for Execute
-    std::vector<LocalArray> arrays;  // Dim a(3) inside the procedure
     ClassDef *owner = nullptr;
     bool isPublic = true;
     bool isDefault = false;

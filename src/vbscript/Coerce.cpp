@@ -46,16 +46,6 @@ double roundedInRange(double value, double low, double high)
     return rounded;
 }
 
-std::optional<bool> boolWord(QStringView text)
-{
-    const QString word = text.trimmed().toString().toLower();
-    if (word == u"true" || word == u"#true#")
-        return true;
-    if (word == u"false" || word == u"#false#")
-        return false;
-    return std::nullopt;
-}
-
 } // namespace
 
 // --- To text --------------------------------------------------------------
@@ -197,6 +187,8 @@ quint8 toByte(const Variant &value)
 {
     if (value.type() == VarType::Byte)
         return value.asByte();
+    if (value.type() == VarType::Boolean) // True's bits: CByte(True) is 255
+        return value.asBool() ? 255 : 0;
     return quint8(roundedInRange(toDouble(value), 0, 255));
 }
 
@@ -269,6 +261,16 @@ std::optional<double> parseNumber(QStringView text)
 
 // --- To Boolean -----------------------------------------------------------
 
+std::optional<bool> parseBoolWord(QStringView text)
+{
+    const QString word = text.trimmed().toString().toLower();
+    if (word == u"true" || word == u"#true#")
+        return true;
+    if (word == u"false" || word == u"#false#")
+        return false;
+    return std::nullopt;
+}
+
 bool toBool(const Variant &value)
 {
     switch (value.type()) {
@@ -279,7 +281,7 @@ bool toBool(const Variant &value)
     case VarType::Currency:
         return value.asCurrencyScaled() != 0;
     case VarType::String: {
-        if (const auto word = boolWord(value.asString()))
+        if (const auto word = parseBoolWord(value.asString()))
             return *word;
         const auto parsed = NumberText::parse(value.asString());
         if (!parsed)
@@ -311,7 +313,11 @@ double toDate(const Variant &value)
     case VarType::Date:
         return value.asDateSerial();
     case VarType::String: {
-        const auto parsed = parseDate(value.asString());
+        // Text that is no date but a number is a day serial: CDate("1") is
+        // 12/31/1899 (IsDate("1") stays False).
+        auto parsed = parseDate(value.asString());
+        if (!parsed)
+            parsed = parseNumber(value.asString());
         if (!parsed)
             typeMismatch();
         serial = *parsed;
@@ -331,8 +337,8 @@ std::optional<double> parseDate(QStringView text)
 {
     if (const auto date = DateSerial::parse(text))
         return date;
-    // Windows also takes a plain number as a day serial, but not in IsDate
-    // (IsDate("4") is False): callers that want that read numbers themselves.
+    // A plain number is no date here (IsDate("4") is False); toDate reads it
+    // as a day serial itself.
     return std::nullopt;
 }
 

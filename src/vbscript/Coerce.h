@@ -46,14 +46,17 @@ std::optional<double> parseNumber(QStringView text);
 // CBool: numbers are True when not 0; text "True"/"False" (any case) or
 // numeric text; other text raises 13; Null raises 94.
 bool toBool(const Variant &value);
+// "True", "False", "#TRUE#" or "#FALSE#" (any case, spaces around): that Boolean.
+std::optional<bool> parseBoolWord(QStringView text);
 // The test of If, While, Do and Until: Empty and Null are False; text "0" is
 // False, "-1", "TRUE" and "#TRUE#" are True (any case), numeric text by value,
 // other text raises 13.
 bool toCondition(const Variant &value);
 
 // --- Dates ----------------------------------------------------------------
-// CDate: numbers are day serials, text is read as a date or time (or a
-// number); 13 when it is neither, 6 outside years 100..9999.
+// CDate: numbers are day serials, text is read as a date or time, else as a
+// number (a day serial); 13 when it is neither, 6 outside years 100..9999.
+// parseDate reads dates and times only.
 double toDate(const Variant &value);
 std::optional<double> parseDate(QStringView text);
 

@@ -119,6 +119,16 @@ void Engine::setEventPump(EventPump pump, int intervalMs)
     d->interpreter.setEventPump(std::move(pump), intervalMs);
 }
 
+void Engine::setMemoryBudget(qint64 bytes)
+{
+    d->interpreter.setMemoryBudget(bytes);
+}
+
+qint64 Engine::memoryBudget() const
+{
+    return d->interpreter.memoryBudget();
+}
+
 void Engine::requestStop()
 {
     if (d->interpreter.isRunning())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vbscript/HostObject.h"
+#include "vbscript/Limits.h"
 #include "vbscript/ScriptError.h"
 #include "vbscript/Variant.h"
 
@@ -91,6 +92,14 @@ public:
     // ProgIDs match without regard to letter case. VBScript.RegExp and
     // Scripting.Dictionary are registered by the engine itself.
     void registerObjectFactory(const QString &progId, ObjectFactory factory);
+
+    // The most memory the scripts of this engine may hold in all: strings,
+    // arrays, dictionaries and objects their variables reach. Past it a
+    // script gets error 7 "Out of memory", which On Error Resume Next
+    // catches; the engine stays usable. Default kDefaultMemoryBudgetBytes
+    // (256 MB).
+    void setMemoryBudget(qint64 bytes);
+    qint64 memoryBudget() const;
 
     // The pump runs about every `intervalMs` of wall time while a script runs
     // (it may call requestStop()).

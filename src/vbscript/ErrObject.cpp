@@ -34,23 +34,29 @@ ErrObject::ErrObject(Interpreter &interpreter) : SimpleHostObject(QStringLiteral
     setDefaultMember("Number");
 }
 
+// Err.Raise number[, source, description, helpFile, helpContext]. An HRESULT
+// of a known error becomes that error (&h8007000E is 7 "Out of memory"); a
+// positive number past 16 bits is 5. What is left out stays as the last
+// Err.Raise of the same number set it: the source in any case (else the
+// runtime source), the description (else the number's standard text), and
+// the help file and context.
 void ErrObject::raise(Args args)
 {
-    qint32 number = Coerce::toLong(args[0]);
-    if (number == 0)
-        number = qint32(ErrorCode::InvalidCall);
-    Interpreter::ErrState &err = m_interpreter.err();
+    qint32 number = errorNumberFromHResult(Coerce::toLong(args[0]));
+    if (number == 0 || number > 0xFFFF)
+        raiseError(ErrorCode::InvalidCall);
+    const Interpreter::ErrState &err = m_interpreter.err();
+    const bool sameError = err.number == number;
     QString source = given(args, 1) ? Coerce::toString(args[1]) : err.source;
     QString description = given(args, 2) ? Coerce::toString(args[2]) : QString();
     if (description.isEmpty() && !given(args, 2))
-        description = err.number == number && !err.description.isEmpty() ? err.description : errorDescription(number);
+        description = sameError && !err.description.isEmpty() ? err.description : errorDescription(number);
     if (source.isEmpty())
         source = kRuntimeErrorSource;
-    if (given(args, 3))
-        err.helpFile = Coerce::toString(args[3]);
-    if (given(args, 4))
-        err.helpContext = Coerce::toLong(args[4]);
-    throw ScriptError(number, description, source);
+    ScriptError error(number, description, source);
+    error.setHelp(given(args, 3) ? Coerce::toString(args[3]) : sameError ? err.helpFile : QString(),
+                  given(args, 4) ? Coerce::toLong(args[4]) : sameError ? err.helpContext : 0);
+    throw error;
 }
 
 } // namespace vbs

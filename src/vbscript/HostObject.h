@@ -7,6 +7,7 @@
 
 namespace vbs {
 
+class MemoryCount;
 class ScriptObject;
 
 // Steps through a collection for For Each.
@@ -62,6 +63,11 @@ public:
     // The engine's own class instances answer with themselves (cheaper than a
     // dynamic_cast on every member call); host objects keep this default.
     virtual ScriptObject *asScriptObject() { return nullptr; }
+
+    // For the engine's memory budget: an object that holds script values
+    // (fields, entries) adds them and its own bookkeeping to `count`. Host
+    // objects whose memory the host bounds itself keep this default.
+    virtual void countMemory(MemoryCount &count) const { (void)count; }
 };
 
 // An Enumerator over a fixed list of values (a snapshot).

@@ -3,6 +3,7 @@
 #include "vbscript/Coerce.h"
 #include "vbscript/ErrObject.h"
 #include "vbscript/Limits.h"
+#include "vbscript/MemoryCount.h"
 #include "vbscript/Operators.h"
 #include "vbscript/Parser.h"
 #include "vbscript/ScriptObject.h"
@@ -59,6 +60,41 @@ void Interpreter::pumpIfDue()
     m_nextPumpAt = m_clock.elapsed() + m_pumpIntervalMs;
     if (stopRequested())
         throwStopped();
+}
+
+void Interpreter::setMemoryBudget(qint64 bytes)
+{
+    m_memoryBudget = qMax<qint64>(1, bytes);
+    m_nextMemoryCount = 0; // count at the next check
+}
+
+qint64 Interpreter::heldMemory() const
+{
+    MemoryCount count;
+    for (const GlobalEntry &e : m_entryStore)
+        count.add(e.value);
+    for (const ActiveLocals *a = m_activeLocals; a; a = a->outer) {
+        for (const Variant &v : a->locals->ownValues())
+            count.add(v);
+        if (a->frame->dynamicLocals) {
+            for (const auto &[name, v] : *a->frame->dynamicLocals)
+                count.add(v);
+        }
+    }
+    return count.finish();
+}
+
+// Counts again once the script has made as much as it still has room for
+// (it cannot pass the budget before that), but not before a sixteenth of
+// what it holds or a megabyte: counting costs as much as what is held.
+void Interpreter::countMemory()
+{
+    constexpr qint64 kLeastBetweenCounts = qint64(1) << 20;
+    const qint64 held = heldMemory();
+    const qint64 room = m_memoryBudget - held;
+    m_nextMemoryCount = memory::madeBytes + std::max({kLeastBetweenCounts, held / 16, room});
+    if (room < 0)
+        raiseError(ErrorCode::OutOfMemory);
 }
 
 Interpreter::Interpreter(Engine &engine) : m_engine(engine), m_link(std::make_shared<InterpreterLink>())
@@ -137,6 +173,8 @@ void Interpreter::setErr(const ScriptError &e)
     m_err.number = e.number();
     m_err.description = e.description();
     m_err.source = e.source();
+    m_err.helpFile = e.helpFile();
+    m_err.helpContext = e.helpContext();
 }
 
 // ---- globals -------------------------------------------------------------------
@@ -242,14 +280,9 @@ void Interpreter::loadProgram(std::shared_ptr<Program> program, Frame *localFram
                 e.kind = GlobalEntry::Kind::Variable;
                 e.value = Variant();
             }
-            if (v->isArray && !e.value.isArray()) {
-                std::vector<ArrayBound> bounds;
-                for (qint32 upper : v->upperBounds)
-                    bounds.push_back({0, upper + 1});
-                auto array = std::make_shared<VariantArray>(std::move(bounds));
-                array->setFixed(!v->upperBounds.empty());
-                e.value = Variant::fromArray(std::move(array));
-            }
+            // "Dim a()" is an array from the start; "Dim a(3)" only where it stands.
+            if (v->isArray && v->upperBounds.empty() && !e.value.isArray())
+                e.value = Variant::fromArray(std::make_shared<VariantArray>());
         }
         Frame top;
         top.optionExplicit = m_optionExplicitTop;
@@ -336,16 +369,19 @@ Flow Interpreter::execBlock(const Block &block, Frame &f)
     return Flow::Normal;
 }
 
-bool Interpreter::evalCondition(const Expr &e, Frame &f)
+// Under On Error Resume Next a failing condition resumes at the statement
+// after it: the branch or loop body it guards (If, ElseIf, Do While/Until,
+// While), or for a test after the body (Loop While/Until) the statement
+// after the loop. `onError` is the value that leads there.
+bool Interpreter::evalCondition(const Expr &e, Frame &f, bool onError)
 {
     try {
         return Coerce::toCondition(eval(e, f));
     } catch (ScriptError &error) {
-        // Under On Error Resume Next a failing condition enters the branch.
         if (!f.resumeNext || error.number() == kStoppedErrorNumber)
             throw;
         setErr(error);
-        return true;
+        return onError;
     }
 }
 
@@ -414,7 +450,7 @@ Flow Interpreter::exec(const Stmt &s, Frame &f)
 Flow Interpreter::execIf(const IfStmt &s, Frame &f)
 {
     for (const IfBranch &b : s.branches) {
-        if (evalCondition(*b.condition, f))
+        if (evalCondition(*b.condition, f, true))
             return execBlock(b.body, f);
     }
     return execBlock(s.elseBody, f);
@@ -565,8 +601,10 @@ Flow Interpreter::execForEach(const ForEachStmt &s, Frame &f)
         }
         return Flow::Normal;
     }
-    if (!collection.isObject())
-        raiseError(ErrorCode::NotACollection);
+    if (!collection.isObject()) {
+        ScriptError notACollection(ErrorCode::NotACollection);
+        return runUninitializedLoop(s.body, f, notACollection, ErrorCode::NotACollection);
+    }
     if (collection.isNothing())
         raiseError(ErrorCode::ObjectNotSet);
     std::unique_ptr<Enumerator> items = collection.asObject()->enumerate();
@@ -594,18 +632,18 @@ Flow Interpreter::execDo(const DoStmt &s, Frame &f)
 {
     while (true) {
         tick();
-        if (s.test == DoStmt::Test::PreWhile && !evalCondition(*s.condition, f))
+        if (s.test == DoStmt::Test::PreWhile && !evalCondition(*s.condition, f, true))
             break;
-        if (s.test == DoStmt::Test::PreUntil && evalCondition(*s.condition, f))
+        if (s.test == DoStmt::Test::PreUntil && evalCondition(*s.condition, f, false))
             break;
         const Flow flow = execBlock(s.body, f);
         if (flow == Flow::ExitDo)
             break;
         if (flow != Flow::Normal)
             return flow;
-        if (s.test == DoStmt::Test::PostWhile && !evalCondition(*s.condition, f))
+        if (s.test == DoStmt::Test::PostWhile && !evalCondition(*s.condition, f, false))
             break;
-        if (s.test == DoStmt::Test::PostUntil && evalCondition(*s.condition, f))
+        if (s.test == DoStmt::Test::PostUntil && evalCondition(*s.condition, f, true))
             break;
     }
     return Flow::Normal;
@@ -615,7 +653,7 @@ Flow Interpreter::execWhile(const WhileStmt &s, Frame &f)
 {
     while (true) {
         tick();
-        if (!evalCondition(*s.condition, f))
+        if (!evalCondition(*s.condition, f, true))
             break;
         const Flow flow = execBlock(s.body, f);
         if (flow != Flow::Normal)
@@ -624,9 +662,23 @@ Flow Interpreter::execWhile(const WhileStmt &s, Frame &f)
     return Flow::Normal;
 }
 
+// `With` needs an object (Nothing passes until a member is used). Under On
+// Error Resume Next a failure here still runs the body, where each member
+// use then fails on its own.
 Flow Interpreter::execWith(const WithStmt &s, Frame &f)
 {
-    f.withObjects.push_back(eval(*s.object, f));
+    Variant object;
+    try {
+        object = eval(*s.object, f);
+        if (!object.isObject())
+            raiseError(ErrorCode::ObjectRequired);
+    } catch (ScriptError &e) {
+        if (!f.resumeNext || e.number() == kStoppedErrorNumber)
+            throw;
+        setErr(e);
+        object = Variant();
+    }
+    f.withObjects.push_back(std::move(object));
     struct Pop {
         Frame &f;
         ~Pop() { f.withObjects.pop_back(); }
@@ -637,11 +689,20 @@ Flow Interpreter::execWith(const WithStmt &s, Frame &f)
 void Interpreter::execDim(const DimStmt &s, Frame &f)
 {
     for (const DimVar &v : s.vars) {
-        if (v.name->binding.kind != NameBinding::Kind::Dynamic)
-            continue;
-        Variant &slot = f.globalScope ? defineGlobal(v.name->name).value : f.dynamics()[v.name->lower];
-        if (f.globalScope)
-            m_globals.value(v.name->lower)->kind = GlobalEntry::Kind::Variable;
+        const NameBinding::Kind kind = v.name->binding.kind;
+        if (kind != NameBinding::Kind::Dynamic && !(v.isArray && !v.upperBounds.empty()))
+            continue; // declared before the code ran
+        Variant *target = nullptr;
+        if (kind == NameBinding::Kind::Local) {
+            target = f.varSlots[v.name->binding.slot];
+        } else if (f.globalScope) {
+            GlobalEntry &e = defineGlobal(v.name->name);
+            e.kind = GlobalEntry::Kind::Variable;
+            target = &e.value;
+        } else {
+            target = &f.dynamics()[v.name->lower];
+        }
+        Variant &slot = *target;
         if (v.isArray && !slot.isArray()) {
             std::vector<ArrayBound> bounds;
             for (qint32 upper : v.upperBounds)
@@ -655,22 +716,14 @@ void Interpreter::execDim(const DimStmt &s, Frame &f)
 
 void Interpreter::execReDim(const ReDimStmt &s, Frame &f)
 {
-    for (const ReDimItem &item : s.items) {
-        std::vector<ArrayBound> bounds;
-        for (const ExprPtr &e : item.upperBounds) {
-            const qint32 upper = Coerce::toLong(eval(*e, f));
-            if (upper < -1)
-                raiseError(ErrorCode::SubscriptOutOfRange);
-            bounds.push_back({0, upper + 1});
-        }
+    // ReDim declares an undeclared name (also under Option Explicit).
+    auto target = [&](const ReDimItem &item) {
         Variant *var = nullptr;
-        Variant holder;
         if (item.target->kind == Expr::Kind::Name) {
-            const auto &name = static_cast<const NameExpr &>(*item.target);
             const bool explicitBefore = f.optionExplicit;
-            f.optionExplicit = false; // ReDim declares an undeclared name
+            f.optionExplicit = false;
             try {
-                var = variableFor(name, f, true);
+                var = variableFor(static_cast<const NameExpr &>(*item.target), f, true);
             } catch (...) {
                 f.optionExplicit = explicitBefore;
                 throw;
@@ -679,6 +732,20 @@ void Interpreter::execReDim(const ReDimStmt &s, Frame &f)
         }
         if (!var)
             raiseError(ErrorCode::TypeMismatch);
+        return var;
+    };
+    for (const ReDimItem &item : s.items) {
+        const Variant *before = target(item);
+        if (before->isArray() && before->asArray().isFixed()) // before the bounds are checked
+            raiseError(ErrorCode::ArrayFixed);
+        std::vector<ArrayBound> bounds;
+        for (const ExprPtr &e : item.upperBounds) {
+            const qint32 upper = Coerce::toLong(eval(*e, f));
+            if (upper < -1)
+                raiseError(ErrorCode::SubscriptOutOfRange);
+            bounds.push_back({0, upper + 1});
+        }
+        Variant *var = target(item); // the bounds' code may have moved it
         if (var->isArray() && var->asArray().isFixed())
             raiseError(ErrorCode::ArrayFixed);
         if (s.preserve && var->isArray() && var->asArray().dimensions() > 0) {
@@ -756,6 +823,7 @@ bool Interpreter::appendInPlace(const AssignStmt &s, Frame &f)
     }
     if (total > kMaxStringLength)
         raiseError(ErrorCode::OutOfMemory);
+    memory::noteMade((total - var->asString().size()) * 2);
     QString &text = var->stringRef();
     for (const Variant &v : values) {
         IntegerText digits;

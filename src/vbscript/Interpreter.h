@@ -3,6 +3,7 @@
 #include "vbscript/Ast.h"
 #include "vbscript/Engine.h"
 #include "vbscript/HostObject.h"
+#include "vbscript/Limits.h"
 #include "vbscript/builtins/Builtins.h"
 
 #include <QElapsedTimer>
@@ -92,6 +93,8 @@ public:
     // Turns a bound slot into a copy of the variable's value (ByVal).
     void copyIn(int slot);
     Variant **pointers() { return m_slots; }
+    // The call's own values (a bound slot's own value is Empty).
+    std::span<const Variant> ownValues() const { return {m_values, size_t(m_count)}; }
 
 private:
     static constexpr int kInline = 12;
@@ -102,6 +105,13 @@ private:
     Variant *m_inlineSlots[kInline];
     std::unique_ptr<Variant[]> m_heapValues;
     std::unique_ptr<Variant *[]> m_heapSlots;
+};
+
+// A running procedure's variables, linked innermost first, for the memory count.
+struct ActiveLocals {
+    const ProcedureSlots *locals;
+    const Frame *frame;
+    const ActiveLocals *outer;
 };
 
 class Interpreter
@@ -120,6 +130,10 @@ public:
     void setInputBoxHandler(Engine::InputBoxHandler h) { m_inputBox = std::move(h); }
     void registerObjectFactory(const QString &progId, Engine::ObjectFactory factory);
     void setEventPump(Engine::EventPump pump, int intervalMs);
+    void setMemoryBudget(qint64 bytes);
+    qint64 memoryBudget() const { return m_memoryBudget; }
+    // What the script holds now: its variables and everything they reach.
+    qint64 heldMemory() const;
     void requestStop() { m_stopRequested.store(true, std::memory_order_relaxed); }
     bool stopRequested() const { return m_stopRequested.load(std::memory_order_relaxed); }
     bool isRunning() const { return m_entryDepth > 0; }
@@ -159,7 +173,7 @@ private:
     // Statements (Interpreter.cpp).
     Flow execBlock(const Block &block, Frame &f);
     Flow exec(const Stmt &s, Frame &f);
-    bool evalCondition(const Expr &e, Frame &f);
+    bool evalCondition(const Expr &e, Frame &f, bool onError);
     Flow execIf(const IfStmt &s, Frame &f);
     Flow execSelect(const SelectStmt &s, Frame &f);
     Flow execFor(const ForStmt &s, Frame &f);
@@ -265,12 +279,16 @@ private:
     {
         if (stopRequested())
             throwStopped();
+        if (memory::madeBytes >= m_nextMemoryCount)
+            countMemory();
         if (++m_ticks >= 32) {
             m_ticks = 0;
             pumpIfDue();
         }
     }
     [[noreturn]] void throwStopped();
+    // Counts what the script holds: 7 "Out of memory" past the budget.
+    void countMemory();
     void pumpIfDue();
 
     Engine &m_engine;
@@ -299,6 +317,9 @@ private:
     int m_callDepth = 0;
     const char *m_stackBase = nullptr;
     bool m_optionExplicitTop = false;
+    qint64 m_memoryBudget = kDefaultMemoryBudgetBytes;
+    qint64 m_nextMemoryCount = 0; // when memory::madeBytes reaches it
+    const ActiveLocals *m_activeLocals = nullptr;
     BuiltinState m_builtinState;
     ErrState m_err;
     ObjectRef m_errObjectRef;

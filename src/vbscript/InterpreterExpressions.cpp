@@ -43,20 +43,7 @@ bool sameStorage(const Variant &a, const Variant &b)
 // Errors from objects may carry HRESULTs: map them to the numbers scripts see.
 void normalizeHostError(ScriptError &e)
 {
-    const quint32 n = quint32(e.number());
-    qint32 mapped = e.number();
-    if ((n & 0xFFFF0000u) == 0x800A0000u)
-        mapped = qint32(n & 0xFFFFu);
-    else if (n == 0x80070057u) mapped = 5;
-    else if (n == 0x8007000Eu) mapped = 7;
-    else if (n == 0x80020005u) mapped = 13;
-    else if (n == 0x8002000Au) mapped = 6;
-    else if (n == 0x8002000Bu) mapped = 9;
-    else if (n == 0x80020006u || n == 0x80020003u) mapped = 438;
-    else if (n == 0x8002000Eu) mapped = 450;
-    else if (n == 0x8002000Fu) mapped = 449;
-    else if (n == 0x80004001u) mapped = 445;
-    else if (n == 0x80040154u) mapped = 429;
+    const qint32 mapped = errorNumberFromHResult(e.number());
     if (mapped != e.number()) {
         const int line = e.line(), column = e.column();
         e = ScriptError(mapped, e.description(), e.source());
@@ -420,10 +407,8 @@ Variant Interpreter::objectOf(const MemberExpr &e, Frame &f)
             raiseError(ErrorCode::InvalidReference);
         object = f.withObjects.back();
     }
-    if (!object.isObject())
+    if (!object.isObject() || object.isNothing()) // a member of Nothing too
         raiseError(ErrorCode::ObjectRequired);
-    if (object.isNothing())
-        raiseError(ErrorCode::ObjectNotSet);
     return object;
 }
 
@@ -532,6 +517,12 @@ Variant Interpreter::evalCall(const CallExpr &e, Frame &f, Access access)
         Variant result = callProcedure(*procedure, nullptr, pack);
         writeBackElements(pack);
         return result;
+    }
+    if (e.args.empty() && e.target->kind == Expr::Kind::Name) {
+        // o() on a variable holding an object calls its default member.
+        const Variant *var = variableFor(static_cast<const NameExpr &>(*e.target), f, false);
+        if (var && var->isObject())
+            return callWithArgs(*var, QString(), access, pack, Variant(), &f);
     }
     Variant result = invokeTarget(*e.target, f, access, pack, Variant());
     writeBackElements(pack);
@@ -895,6 +886,8 @@ void Interpreter::runTerminate(ScriptObject &object)
 
 Variant Interpreter::evalNew(const NewExpr &e, Frame &f)
 {
+    if (e.lower == u"regexp") // the built-in, even where a script class has its name
+        return Variant(createObject(QStringLiteral("VBScript.RegExp")));
     GlobalEntry *g = lookupGlobal(e.lower);
     if (g && g->kind == GlobalEntry::Kind::Class) {
         std::shared_ptr<ScriptObject> object = ScriptObject::create(*g->classDef, g->program, m_link);
@@ -904,8 +897,6 @@ Variant Interpreter::evalNew(const NewExpr &e, Frame &f)
         }
         return Variant(ObjectRef(std::move(object)));
     }
-    if (e.lower == u"regexp")
-        return Variant(createObject(QStringLiteral("VBScript.RegExp")));
     raiseError(ErrorCode::ClassNotDefined);
 }
 

@@ -40,20 +40,20 @@ inline Variant Interpreter::runProcedure(const Procedure &proc, ScriptObject *me
     CallDepthGuard depth(*this);
     tick();
     const ObjectRef keepAlive = me ? me->weak_from_this().lock() : ObjectRef();
-    for (const LocalArray &a : proc.arrays) {
-        std::vector<ArrayBound> bounds;
-        for (qint32 upper : a.upperBounds)
-            bounds.push_back({0, upper + 1});
-        auto array = std::make_shared<VariantArray>(std::move(bounds));
-        array->setFixed(true);
-        locals.value(a.slot) = Variant::fromArray(std::move(array));
-    }
     Frame frame;
     frame.proc = &proc;
     frame.varSlots = locals.pointers();
     frame.me = me;
     frame.optionExplicit = proc.optionExplicit;
     frame.globalScope = false;
+    // Listed while the call runs, so that the memory count sees its locals.
+    const ActiveLocals active{&locals, &frame, m_activeLocals};
+    struct Unlist {
+        const ActiveLocals *&innermost;
+        const ActiveLocals *outer;
+        ~Unlist() { innermost = outer; }
+    } unlist{m_activeLocals, m_activeLocals};
+    m_activeLocals = &active;
     execBlock(proc.body, frame);
     if (proc.returnSlot >= 0)
         return std::move(locals.value(proc.returnSlot));

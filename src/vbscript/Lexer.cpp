@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <charconv>
 #include <cmath>
 
 namespace vbs {
@@ -191,7 +192,7 @@ private:
         if (token.text.size() > kMaxIdentifierLength)
             fail(ErrorCode::IdentifierTooLong, token.line, token.column);
         token.lower = token.text.toLower();
-        if (token.lower == u"rem") {
+        if (token.lower == u"rem" && !afterDot()) {
             skipComment();
             token.kind = TokenKind::EndOfFile;
             return;
@@ -199,6 +200,9 @@ private:
         token.kind = TokenKind::Identifier;
         token.keyword = keywordTable().value(token.lower, Keyword::None);
     }
+
+    // A word right after '.' is a member name, even "rem".
+    bool afterDot() const { return !m_tokens.empty() && m_tokens.back().kind == TokenKind::Dot; }
 
     void lexBracketName(Token &token)
     {
@@ -241,10 +245,7 @@ private:
         }
         if (peek().isLetter() || peek() == u'_')
             fail(ErrorCode::ExpectedEndOfStatement, m_line, column());
-        bool ok = false;
-        const double value = m_src.mid(start, m_pos - start).toDouble(&ok);
-        if (!ok || !std::isfinite(value))
-            fail(ErrorCode::InvalidNumber, token.line, token.column);
+        const double value = literalValue(m_src.mid(start, m_pos - start), token);
         token.kind = TokenKind::Literal;
         if (isReal)
             token.value = value;
@@ -254,6 +255,19 @@ private:
             token.value = Variant::fromLong(qint32(value));
         else
             token.value = value;
+    }
+
+    // A number too small for a Double is 0; one too large is an error.
+    double literalValue(const QString &text, const Token &token)
+    {
+        const QByteArray latin = text.toLatin1();
+        double value = 0;
+        const auto [end, error] = std::from_chars(latin.constData(), latin.constData() + latin.size(), value);
+        if (error == std::errc::result_out_of_range && latin.toLower().contains("e-"))
+            return 0;
+        if (error != std::errc() || end != latin.constData() + latin.size() || !std::isfinite(value))
+            fail(ErrorCode::InvalidNumber, token.line, token.column);
+        return value;
     }
 
     static int digitValue(QChar c, int radix)
@@ -299,7 +313,9 @@ private:
             ++m_pos;
         }
         token.kind = TokenKind::Literal;
-        if (!forceLong && value <= 0xFFFF)
+        // "&hFFFF" is the 16-bit pattern -1; "&hFFFF&" is 65535, and "&h10&"
+        // still an Integer: the '&' only widens what does not fit.
+        if (forceLong ? value <= 0x7FFF : value <= 0xFFFF)
             token.value = Variant::fromInteger(qint16(quint16(value)));
         else
             token.value = Variant::fromLong(qint32(quint32(value)));
@@ -359,7 +375,14 @@ private:
         case u'\\': token.kind = TokenKind::Backslash; return;
         case u'^': token.kind = TokenKind::Caret; return;
         case u'&': token.kind = TokenKind::Ampersand; return;
-        case u'=': token.kind = TokenKind::Equal; return;
+        case u'=': // "=>" and "=<" are read as ">=" and "<="
+            if (peek() == u'>' || peek() == u'<') {
+                token.kind = peek() == u'>' ? TokenKind::GreaterEqual : TokenKind::LessEqual;
+                ++m_pos;
+            } else {
+                token.kind = TokenKind::Equal;
+            }
+            return;
         case u'<':
             if (peek() == u'>') {
                 ++m_pos;
@@ -375,6 +398,9 @@ private:
             if (peek() == u'=') {
                 ++m_pos;
                 token.kind = TokenKind::GreaterEqual;
+            } else if (peek() == u'<') { // "><" is read as "<>"
+                ++m_pos;
+                token.kind = TokenKind::NotEqual;
             } else {
                 token.kind = TokenKind::Greater;
             }

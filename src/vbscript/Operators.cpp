@@ -496,6 +496,10 @@ Variant logicalNot(const Variant &a0)
     case VarType::Empty: return Variant::fromInteger(-1);
     case VarType::Byte: return Variant::fromByte(quint8(~a.asByte()));
     case VarType::Integer: return Variant::fromInteger(qint16(~a.asInteger()));
+    case VarType::String: // "True" and "#FALSE#" are Booleans first; "1" a number
+        if (const auto word = Coerce::parseBoolWord(a.asString()))
+            return Variant(!*word);
+        return Variant::fromLong(qint32(~toIntOperand(a).value));
     default: return Variant::fromLong(qint32(~toIntOperand(a).value));
     }
 }
@@ -560,8 +564,13 @@ std::optional<int> compare(Operand a0, Operand b0)
     const bool bText = b.isString();
     if (aText && bText)
         return compareStrings(a.asString(), b.asString());
-    if (!aText && !bText)
+    if (!aText && !bText) {
+        // A Single meeting a Double compares at Single precision: CSng(0.1) = 0.1.
+        const VarType ta = a.type(), tb = b.type();
+        if ((ta == VarType::Single && tb == VarType::Double) || (ta == VarType::Double && tb == VarType::Single))
+            return sign(double(float(comparableNumber(a))) - double(float(comparableNumber(b))));
         return sign(comparableNumber(a) - comparableNumber(b));
+    }
     const Variant &text = aText ? a : b;
     const Variant &other = aText ? b : a;
     const bool textHard = aText ? a0.hardTyped : b0.hardTyped;

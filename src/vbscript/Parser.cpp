@@ -255,10 +255,15 @@ private:
         case Keyword::Function: parseProcedure(true, false); return nullptr;
         case Keyword::Class: parseClass(); return nullptr;
         case Keyword::Stop: next(); return nullptr;
-        case Keyword::Property: failAt(t, ErrorCode::MustBeInsideClass);
+        case Keyword::Property: // a variable unless it starts a declaration
+            if (isKeyword(Keyword::Get, 1) || isKeyword(Keyword::Let, 1) || isKeyword(Keyword::Set, 1))
+                failAt(t, ErrorCode::MustBeInsideClass);
+            return parseNameStatement();
         case Keyword::Me: return parseNameStatement();
         case Keyword::Default:
-            failAt(t, ErrorCode::DefaultNotOnMember);
+            if (isKeyword(Keyword::Function, 1) || isKeyword(Keyword::Sub, 1) || isKeyword(Keyword::Property, 1))
+                failAt(t, ErrorCode::DefaultNotOnMember);
+            return parseNameStatement();
         default:
             if (t.lower == u"randomize" && !isAssignmentAhead())
                 return parseRandomize();
@@ -319,18 +324,20 @@ private:
             }
             if (m_proc) {
                 declareLocal(nameToken, lower);
-                if (!var.upperBounds.empty())
-                    m_proc->arrays.push_back({m_proc->localSlots.value(lower), var.upperBounds});
-                continue; // locals need no run-time statement
+                if (var.upperBounds.empty())
+                    continue; // other locals need no run-time statement
+            } else {
+                declareTopLevel(nameToken, lower);
             }
-            declareTopLevel(nameToken, lower);
             var.name = makeName(nameToken, name);
             dim->vars.push_back(std::move(var));
         } while (accept(TokenKind::Comma));
         if (dim->vars.empty())
             return nullptr;
-        for (const DimVar &v : dim->vars)
-            m_program->variables.push_back(&v);
+        if (!m_proc) {
+            for (const DimVar &v : dim->vars)
+                m_program->variables.push_back(&v);
+        }
         return dim;
     }
 
@@ -456,7 +463,7 @@ private:
         IfBranch first;
         first.condition = parseExpr();
         expect(Keyword::Then, ErrorCode::ExpectedThen);
-        if (!atEndOfStatement()) {
+        if (!atEndOfStatement() || peek().colon) { // "If c Then x" and "If c Then : x"
             parseSingleLineIf(*stmt, std::move(first));
             return stmt;
         }
@@ -772,6 +779,11 @@ private:
         }
         auto stmt = makeNode<CallStmt>(start);
         if (atStatementBoundary()) {
+            if (ExprPtr argument = parenthesisedFirstArgument(chain)) {
+                stmt->target = std::move(chain);
+                stmt->args.push_back(std::move(argument));
+                return stmt;
+            }
             if (chain->kind == Expr::Kind::Call) {
                 auto *call = static_cast<CallExpr *>(chain.get());
                 if (call->args.size() > 1)
@@ -792,6 +804,8 @@ private:
         if (chain->kind == Expr::Kind::Call && lastParen != 0) {
             // "F (a + 1) * 2, 3": the parenthesis starts the first argument.
             auto *call = static_cast<CallExpr *>(chain.get());
+            while (call->target->kind == Expr::Kind::Call) // "F (a)(1) + 2"
+                call = static_cast<CallExpr *>(call->target.get());
             stmt->target = std::move(call->target);
             forgetNamesFrom(namesAtParen);
             m_pos = lastParen;
@@ -800,6 +814,48 @@ private:
         }
         stmt->args = parseArgumentList(false);
         return stmt;
+    }
+
+    // "MsgBox (a)(1)" and "MsgBox (o).Name": the parenthesis after the
+    // procedure's name (with a space before it) opens its one argument, which
+    // the rest of the chain belongs to. Turns `chain` into the procedure and
+    // returns that argument; returns nullptr (chain unchanged) otherwise.
+    static ExprPtr parenthesisedFirstArgument(ExprPtr &chain)
+    {
+        ExprPtr *slot = &chain;
+        ExprPtr *firstCall = nullptr;
+        while (true) {
+            Expr &e = **slot;
+            if (e.kind == Expr::Kind::Call) {
+                firstCall = slot;
+                slot = &static_cast<CallExpr &>(e).target;
+            } else if (e.kind == Expr::Kind::Member && static_cast<MemberExpr &>(e).object) {
+                slot = &static_cast<MemberExpr &>(e).object;
+            } else {
+                break;
+            }
+        }
+        if (!firstCall || firstCall == &chain)
+            return nullptr;
+        auto &call = static_cast<CallExpr &>(**firstCall);
+        if (!call.spaceBeforeParen || call.args.size() != 1 || call.args[0]->kind == Expr::Kind::Missing
+            || call.target->kind == Expr::Kind::Paren || call.target->kind == Expr::Kind::Me)
+            return nullptr;
+        for (const Expr *e = call.target.get(); e->kind == Expr::Kind::Member;) {
+            e = static_cast<const MemberExpr *>(e)->object.get();
+            if (!e)
+                break;
+            if (e->kind == Expr::Kind::Call)
+                return nullptr; // "a(1).F (x)(2)": left as it is
+        }
+        auto paren = std::make_unique<ParenExpr>();
+        paren->line = call.line;
+        paren->column = call.column;
+        paren->inner = std::move(call.args[0]);
+        ExprPtr procedure = std::move(call.target);
+        *firstCall = std::move(paren);
+        std::swap(procedure, chain); // chain: the procedure; procedure: the argument
+        return procedure;
     }
 
     bool atStatementBoundary() const
@@ -1258,8 +1314,8 @@ private:
         return node;
     }
 
-    // primary { .name | (args) }. Reports where the last '(' started, for
-    // the statement form "F (a) * 2, b".
+    // primary { .name | (args) }. Reports where the '(' right after the last
+    // name started, for the statement form "F (a) * 2, b" and "F (a)(1) + 2".
     ExprPtr parsePostfix(size_t *lastParen = nullptr, size_t *namesAtParen = nullptr)
     {
         ExprPtr e = parsePrimary();
@@ -1276,12 +1332,13 @@ private:
                 if (lastParen)
                     *lastParen = 0;
             } else if (t.kind == TokenKind::LParen && canBeCalled(*e)) {
-                if (lastParen) {
+                if (lastParen && e->kind != Expr::Kind::Call) {
                     *lastParen = m_pos;
                     *namesAtParen = m_proc ? m_procNames.size() : m_topNames.size();
                 }
                 next();
                 auto call = makeNode<CallExpr>(t);
+                call->spaceBeforeParen = t.spaceBefore;
                 call->target = std::move(e);
                 call->args = parseArgumentList(true);
                 int childDepth = call->target->depth;
@@ -1299,7 +1356,7 @@ private:
     static bool canBeCalled(const Expr &e)
     {
         return e.kind == Expr::Kind::Name || e.kind == Expr::Kind::Member || e.kind == Expr::Kind::Call
-            || e.kind == Expr::Kind::Me;
+            || e.kind == Expr::Kind::Me || e.kind == Expr::Kind::Paren;
     }
 
     ExprPtr parsePostfixNoCall()

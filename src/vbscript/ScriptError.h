@@ -148,6 +148,10 @@ inline const QString kStoppedErrorText = QStringLiteral("The script was stopped"
 // The standard text of an error number; "Unknown runtime error" for others.
 QString errorDescription(qint32 number);
 bool isCompileErrorNumber(qint32 number);
+// The error number scripts see for an HRESULT: &h800Axxxx is its low word,
+// known COM and storage failures their VBScript error (E_OUTOFMEMORY is 7);
+// any other number is returned as it is.
+qint32 errorNumberFromHResult(qint32 number);
 
 // A run-time or compile error. Host objects throw it to fail a call; the
 // engine fills in the line and column of the statement that was running.
@@ -166,6 +170,10 @@ public:
     int column() const { return m_column; } // 1-based; 0 when not known
     bool hasPosition() const { return m_line > 0; }
     void setPosition(int line, int column);
+    // Err.HelpFile and Err.HelpContext; errors the engine raises have none.
+    const QString &helpFile() const { return m_helpFile; }
+    qint32 helpContext() const { return m_helpContext; }
+    void setHelp(QString file, qint32 context);
 
     const char *what() const noexcept override;
 
@@ -173,6 +181,8 @@ private:
     qint32 m_number = 0;
     QString m_description;
     QString m_source;
+    QString m_helpFile;
+    qint32 m_helpContext = 0;
     int m_line = 0;
     int m_column = 0;
     mutable QByteArray m_what;

@@ -1,6 +1,7 @@
 #include "vbscript/ScriptObject.h"
 
 #include "vbscript/Interpreter.h"
+#include "vbscript/MemoryCount.h"
 
 namespace vbs {
 
@@ -8,6 +9,7 @@ ScriptObject::ScriptObject(const ClassDef &cls, std::shared_ptr<const Program> p
                            std::shared_ptr<InterpreterLink> link)
     : m_class(cls), m_program(std::move(program)), m_link(std::move(link)), m_fields(cls.fields.size())
 {
+    memory::noteMade(MemoryCount::kObjectBytes + qint64(m_fields.size()) * qint64(sizeof(Variant)));
     for (size_t i = 0; i < cls.fields.size(); ++i) {
         const FieldDef &f = cls.fields[i];
         if (!f.isArray)
@@ -19,6 +21,13 @@ ScriptObject::ScriptObject(const ClassDef &cls, std::shared_ptr<const Program> p
         array->setFixed(!f.upperBounds.empty());
         m_fields[i] = Variant::fromArray(std::move(array));
     }
+}
+
+void ScriptObject::countMemory(MemoryCount &count) const
+{
+    count.addBytes(qint64(m_fields.size()) * qint64(sizeof(Variant)));
+    for (const Variant &field : m_fields)
+        count.add(field);
 }
 
 std::shared_ptr<ScriptObject> ScriptObject::create(const ClassDef &cls, std::shared_ptr<const Program> program,

@@ -36,6 +36,7 @@ public:
     QString typeName() const override { return m_class.name; }
     bool hasMember(const QString &name) const override;
     Variant invoke(const QString &name, Access access, Args args, const Variant &value) override;
+    void countMemory(MemoryCount &count) const override;
 
 private:
     ScriptObject(const ClassDef &cls, std::shared_ptr<const Program> program,

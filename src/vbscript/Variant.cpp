@@ -56,6 +56,13 @@ VariantArray &Variant::arrayForWrite()
 VariantArray::VariantArray(std::vector<Variant> elements)
     : m_bounds{ArrayBound{0, qint32(elements.size())}}, m_elements(std::move(elements))
 {
+    memory::noteMade(size() * qint64(sizeof(Variant)));
+}
+
+VariantArray::VariantArray(const VariantArray &other)
+    : m_bounds(other.m_bounds), m_elements(other.m_elements), m_fixed(other.m_fixed)
+{
+    memory::noteMade(size() * qint64(sizeof(Variant)));
 }
 
 static qint64 elementCount(const std::vector<ArrayBound> &bounds)
@@ -72,6 +79,7 @@ static qint64 elementCount(const std::vector<ArrayBound> &bounds)
 VariantArray::VariantArray(std::vector<ArrayBound> bounds) : m_bounds(std::move(bounds))
 {
     m_elements.resize(size_t(elementCount(m_bounds)));
+    memory::noteMade(size() * qint64(sizeof(Variant)));
 }
 
 // Arrays nested in arrays (a = Array(a) in a loop) would be freed by deep
@@ -129,6 +137,7 @@ void VariantArray::resize(std::vector<ArrayBound> bounds, bool preserve)
     }
     m_elements.resize(total);
     m_bounds = std::move(bounds);
+    memory::noteMade(size() * qint64(sizeof(Variant)));
 }
 
 } // namespace vbs

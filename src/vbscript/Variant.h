@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vbscript/MemoryTally.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -65,7 +67,11 @@ public:
     Variant(unsigned i) : Variant(qint64(i)) {}
     Variant(double d) noexcept : m_kind(Kind::Double) { m_double = d; }
     Variant(const QString &s) : m_kind(Kind::String) { new (&m_string) QString(s); }
-    Variant(QString &&s) noexcept : m_kind(Kind::String) { new (&m_string) QString(std::move(s)); }
+    Variant(QString &&s) noexcept : m_kind(Kind::String)
+    {
+        memory::noteMade(qint64(s.size()) * 2);
+        new (&m_string) QString(std::move(s));
+    }
     Variant(const char *utf8) : m_kind(Kind::String) { new (&m_string) QString(QString::fromUtf8(utf8)); }
     Variant(ObjectRef object) noexcept : m_kind(Kind::Object) { new (&m_object) ObjectRef(std::move(object)); } // null: Nothing
     template <typename T, typename = std::enable_if_t<std::is_base_of_v<HostObject, T>>>
@@ -271,7 +277,7 @@ public:
     VariantArray() = default;
     explicit VariantArray(std::vector<Variant> elements); // one dimension, 0..n-1
     explicit VariantArray(std::vector<ArrayBound> bounds);
-    VariantArray(const VariantArray &) = default;
+    VariantArray(const VariantArray &other);
     VariantArray &operator=(const VariantArray &) = default;
     ~VariantArray();
 

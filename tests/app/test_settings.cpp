@@ -164,6 +164,26 @@ private slots:
         QCOMPARE(settings.transferLimits().minimumIntervals, expected);
     }
 
+    void scriptMemoryBudget_data()
+    {
+        QTest::addColumn<QVariant>("megabytes");
+        QTest::addColumn<qint64>("expectedBytes");
+        const qint64 mb = 1024 * 1024;
+        QTest::newRow("absent") << QVariant() << 256 * mb;
+        QTest::newRow("set") << QVariant(" 64 ") << 64 * mb;
+        QTest::newRow("zero") << QVariant("0") << 256 * mb;
+        QTest::newRow("garbage") << QVariant("lots") << 256 * mb;
+    }
+
+    void scriptMemoryBudget()
+    {
+        QFETCH(QVariant, megabytes);
+        QFETCH(qint64, expectedBytes);
+        if (megabytes.isValid())
+            store("ScriptMemoryMB", megabytes);
+        QCOMPARE(Settings(openStore()).scriptMemoryBytes(), expectedBytes);
+    }
+
     void handEditedListValueReadsAsText()
     {
         QFile file(m_file);

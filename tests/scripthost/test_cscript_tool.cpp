@@ -40,6 +40,7 @@ private slots:
     void transferLimitsFromSettingsFile_data();
     void transferLimitsFromSettingsFile();
     void musicFilesAreLookedUpInOneProcess();
+    void scriptMemoryBudgetFromSettingsFile();
 
 private:
     // The settings file the wizard keeps, in this test's own home folder.
@@ -271,6 +272,21 @@ void TestCScriptTool::musicFilesAreLookedUpInOneProcess()
     QCOMPARE(requests[1].path, QByteArray("/search?q=Other%20Band%20Tune"));
     const qint64 gap = requests[1].receivedMs - requests[0].receivedMs;
     QVERIFY2(gap >= kInterval - kArrivalJitterMs, qPrintable(QString("%1 ms apart").arg(gap)));
+}
+
+// The tool keeps the script memory budget of the settings file: a
+// dictionary filled without end stops at 4 MB with error 7.
+void TestCScriptTool::scriptMemoryBudgetFromSettingsFile()
+{
+    QVERIFY(writeSettings("[Vodovev]\nScriptMemoryMB=4\n"));
+    const QString script = writeScript("memory.vbs", "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+                                                     "Do\n"
+                                                     "    d.Add d.Count, \"entry \" & d.Count\n"
+                                                     "Loop\n");
+    const ToolRun run = runTool({"--run", script});
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.startsWith("Error #: 7  Description: Out of memory"), qPrintable(run.err));
+    QCOMPARE(run.exitCode, 2);
 }
 
 QTEST_GUILESS_MAIN(TestCScriptTool)

@@ -96,7 +96,13 @@ std::vector<QStringView> elementTexts(const std::vector<Variant> &elements, std:
 
 Variant join(BuiltinState &, Args a)
 {
-    const VariantArray &array = oneDimensionArg(a[0]);
+    if (a[0].isNull())
+        raiseError(ErrorCode::InvalidUseOfNull);
+    // An object joins what its default member gives (438 without one).
+    const Variant list = a[0].isObject() ? valueOf(a[0]) : Variant();
+    const VariantArray &array = arrayArg(a[0].isObject() ? list : a[0]);
+    if (array.dimensions() != 1)
+        raiseError(ErrorCode::TypeMismatch);
     const QString delimiter = given(a, 1) ? textArg(a[1]) : QStringLiteral(" ");
     std::vector<QString> converted;
     const std::vector<QStringView> texts = elementTexts(array.elements(), converted);

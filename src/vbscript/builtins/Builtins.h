@@ -10,8 +10,7 @@ namespace vbs {
 
 // Per-engine state the built-ins keep (engines never share it).
 struct BuiltinState {
-    quint32 rndSeed = 327680; // the VB random generator, 24 bits
-    float lastRnd = 0;        // what Rnd(0) repeats
+    quint32 rndSeed = 327680; // the VB random generator, 24 bits; Rnd(0) reads it
 };
 
 // An argument the script left out in the middle of a list (MsgBox "a", , "t")

@@ -25,7 +25,7 @@ const IntegerConstant kIntegers[] = {
     {"vbyesno", 4}, {"vbretrycancel", 5}, {"vbcritical", 16}, {"vbquestion", 32},
     {"vbexclamation", 48}, {"vbinformation", 64}, {"vbdefaultbutton1", 0},
     {"vbdefaultbutton2", 256}, {"vbdefaultbutton3", 512}, {"vbdefaultbutton4", 768},
-    {"vbapplicationmodal", 0}, {"vbsystemmodal", 4096}, {"vbmsgboxhelpbutton", 16384},
+    {"vbapplicationmodal", 0}, {"vbsystemmodal", 4096},
     {"vbok", 1}, {"vbcancel", 2}, {"vbabort", 3}, {"vbretry", 4}, {"vbignore", 5},
     {"vbyes", 6}, {"vbno", 7},
     {"vbusedefault", -2}, {"vbtrue", -1}, {"vbfalse", 0},
@@ -37,7 +37,7 @@ const IntegerConstant kIntegers[] = {
 
 // Long-typed constants (VarType 3).
 const IntegerConstant kLongs[] = {
-    {"vbmsgboxsetforeground", 65536}, {"vbmsgboxright", 524288},
+    {"vbmsgboxhelpbutton", 16384}, {"vbmsgboxsetforeground", 65536}, {"vbmsgboxright", 524288},
     {"vbmsgboxrtlreading", 1048576},  {"vbobjecterror", qint32(0x80040000)},
     {"vbblack", 0x000000}, {"vbred", 0x0000FF}, {"vbgreen", 0x00FF00},
     {"vbyellow", 0x00FFFF}, {"vbblue", 0xFF0000}, {"vbmagenta", 0xFF00FF},

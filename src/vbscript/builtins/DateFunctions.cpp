@@ -136,8 +136,10 @@ double fromSeconds(double seconds)
 Variant dateAdd(BuiltinState &, Args a)
 {
     const Interval interval = intervalArg(a[0]);
-    if (a[1].isNull() || a[2].isNull())
+    if (a[1].isNull())
         raiseError(ErrorCode::InvalidUseOfNull);
+    if (a[2].isNull()) // a Null date passes through
+        return Variant::null();
     const double n = std::trunc(toDouble(a[1]));
     const double serial = toDate(a[2]);
     double result = 0;
@@ -270,8 +272,18 @@ Variant timeValue(BuiltinState &, Args a)
     return Variant::fromDate(DateSerial::timePart(dateArg(a[0])));
 }
 
+// Null in any argument raises 94 before the others are checked.
+void refuseNull(Args a)
+{
+    for (const Variant &v : a) {
+        if (v.isNull())
+            raiseError(ErrorCode::InvalidUseOfNull);
+    }
+}
+
 Variant monthName(BuiltinState &, Args a)
 {
+    refuseNull(a);
     const qint32 m = longArg(a[0]);
     if (m < 1 || m > 12)
         invalidArgument();
@@ -280,6 +292,7 @@ Variant monthName(BuiltinState &, Args a)
 
 Variant weekdayName(BuiltinState &, Args a)
 {
+    refuseNull(a);
     const qint32 w = longArg(a[0]);
     if (w < 1 || w > 7)
         invalidArgument();

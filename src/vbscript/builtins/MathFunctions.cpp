@@ -81,6 +81,8 @@ Variant round(BuiltinState &, Args a)
 {
     if (a[0].isNull())
         return Variant::null();
+    if (a[0].type() == VarType::Boolean) // Round(True) is True
+        return a[0];
     const qint32 places = given(a, 1) ? longArg(a[1]) : 0;
     if (places < 0)
         invalidArgument();
@@ -135,22 +137,25 @@ void advance(BuiltinState &state)
     state.rndSeed = (state.rndSeed * 1140671485u + 12820163u) & 0xFFFFFFu;
 }
 
-// The VB generator: a 24-bit linear congruence. A negative argument restarts
-// it from the argument's bits, 0 repeats the last number.
+// The VB generator: a 24-bit linear congruence whose state is the last
+// number. A negative argument restarts it from the argument's bits, 0
+// returns the state as it is (before any call, the seed's 0.01953125).
 Variant rnd(BuiltinState &state, Args a)
 {
     const float n = given(a, 0) ? toSingle(a[0]) : 1.0f;
-    if (n == 0)
-        return Variant::fromSingle(state.lastRnd);
     if (n < 0) {
         quint32 bits = 0;
         std::memcpy(&bits, &n, sizeof bits);
         state.rndSeed = (bits + (bits >> 24)) & 0xFFFFFFu;
     }
-    advance(state);
-    state.lastRnd = float(state.rndSeed) / 16777216.0f;
-    return Variant::fromSingle(state.lastRnd);
+    if (n != 0)
+        advance(state);
+    return Variant::fromSingle(float(state.rndSeed) / 16777216.0f);
 }
+
+// Randomize is a statement: used as a value (x = Randomize(0)) it is 13,
+// with or without Option Explicit.
+Variant randomizeAsValue(BuiltinState &, Args) { raiseError(ErrorCode::TypeMismatch); }
 
 Variant rgb(BuiltinState &, Args a)
 {
@@ -169,7 +174,7 @@ const NamedBuiltin kMaths[] = {
     {"fix", {1, 1, fixFn}}, {"round", {1, 2, round}}, {"sqr", {1, 1, sqr}},
     {"log", {1, 1, logFn}}, {"exp", {1, 1, expFn}}, {"atn", {1, 1, atn}},
     {"sin", {1, 1, sinFn}}, {"cos", {1, 1, cosFn}}, {"tan", {1, 1, tanFn}},
-    {"rnd", {0, 1, rnd}},   {"rgb", {3, 3, rgb}},
+    {"rnd", {0, 1, rnd}},   {"randomize", {0, -1, randomizeAsValue}},   {"rgb", {3, 3, rgb}},
 };
 
 } // namespace

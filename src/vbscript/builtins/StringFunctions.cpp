@@ -59,10 +59,11 @@ Variant right(BuiltinState &, Args a)
 
 Variant mid(BuiltinState &, Args a)
 {
+    // Both numbers are read (94 for a Null) before either is checked (5).
     const qint32 start = longArg(a[1]);
-    if (start < 1)
+    const qint32 length = given(a, 2) ? longArg(a[2]) : -1;
+    if (start < 1 || (given(a, 2) && length < 0))
         invalidArgument();
-    const qint32 length = given(a, 2) ? countArg(a[2]) : -1;
     RETURN_NULL_IF_NULL(a[0]);
     const QString s = text(a[0]);
     if (start > s.size())

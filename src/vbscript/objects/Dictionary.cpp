@@ -1,6 +1,7 @@
 #include "vbscript/objects/Dictionary.h"
 
 #include "vbscript/Coerce.h"
+#include "vbscript/MemoryCount.h"
 #include "vbscript/objects/MemberName.h"
 
 #include <QHashFunctions>
@@ -262,7 +263,19 @@ qint32 Dictionary::insert(const KeyView &view, const Variant &key, const Variant
     m_entries.emplace_back(key, item, view.hash, view.kind, view.number, true);
     m_index.insert(view.hash, at);
     ++m_count;
+    memory::noteMade(kEntryBytes);
     return at;
+}
+
+void Dictionary::countMemory(MemoryCount &count) const
+{
+    count.addBytes(qint64(m_entries.capacity()) * kEntryBytes);
+    for (const Entry &entry : m_entries) {
+        if (!entry.live)
+            continue;
+        count.add(entry.key);
+        count.add(entry.item);
+    }
 }
 
 void Dictionary::add(const Variant &key, const Variant &item)

@@ -26,6 +26,7 @@ public:
     bool hasMember(const QString &name) const override;
     Variant invoke(const QString &name, Access access, Args args, const Variant &value) override;
     std::unique_ptr<Enumerator> enumerate() override;
+    void countMemory(MemoryCount &count) const override;
 
     void add(const Variant &key, const Variant &item);
     Variant item(const Variant &key);
@@ -69,6 +70,9 @@ private:
     qint32 find(const KeyView &key) const;
     qint32 insert(const KeyView &view, const Variant &key, const Variant &item);
     void compact();
+
+    // An entry and its share of the index.
+    static constexpr qint64 kEntryBytes = qint64(sizeof(Entry)) + 2 * qint64(sizeof(qint64));
 
     std::vector<Entry> m_entries; // insertion order; removed ones are not live
     DictionaryIndex m_index;      // hash -> position in m_entries

@@ -32,6 +32,9 @@ private slots:
     void pumpRunsWhileScriptRuns();
     void limits_data();
     void limits();
+    void memoryBudget_data();
+    void memoryBudget();
+    void memoryBudgetErrorIsCaughtAndEngineStaysUsable();
     void createObjectOnlyRegistered();
     void deepStructuresAreFreed();
     void objectsLeftAtTheEndTerminate_data();
@@ -109,7 +112,7 @@ void EngineTest::runtimeErrorPositions_data()
     QTest::newRow("nothing without set") << "x = Nothing" << 91 << 1 << 1 << QString();
     QTest::newRow("set non-object") << "Set x = 1" << 424 << 1 << 1 << QString();
     QTest::newRow("member of non-object") << "x = 1\ny = x.Foo" << 424 << 2 << 1 << QString();
-    QTest::newRow("member of nothing") << "Set x = Nothing\ny = x.Foo" << 91 << 2 << 1 << QString();
+    QTest::newRow("member of nothing") << "Set x = Nothing\ny = x.Foo" << 424 << 2 << 1 << QString();
     QTest::newRow("is on numbers") << "b = 1 Is 2" << 424 << 1 << 1 << QString();
     QTest::newRow("for each over number") << "For Each x In 5\nNext" << 451 << 1 << 1 << QString();
     QTest::newRow("unknown class") << "Set x = New Missing" << 506 << 1 << 1 << QString();
@@ -292,6 +295,66 @@ void EngineTest::limits()
     QVERIFY(!engine.addCode(source));
     QCOMPARE(engine.lastError().number, number);
     QVERIFY(engine.addCode("x = 1")); // still usable
+}
+
+// With an 8 MB budget: what a script holds counts, whatever kind of value
+// holds it; what it made and let go again does not.
+constexpr qint64 kTestBudget = qint64(8) << 20;
+
+void EngineTest::memoryBudget_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("number");
+    QTest::newRow("dictionary filled") << "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+                                          "Do\nd.Add d.Count, \"entry \" & d.Count\nLoop" << 7;
+    QTest::newRow("array of strings") << "ReDim a(1000000)\nFor i = 0 To 1000000\na(i) = Space(100) & i\nNext" << 7;
+    QTest::newRow("copies of an array") << "ReDim a(100000)\nReDim b(100)\n"
+                                           "For i = 0 To 100\nc = a\nc(0) = i\nb(i) = c\nNext" << 7;
+    QTest::newRow("chain of objects") << "Class Node\nPublic Link, Text\nEnd Class\nSet h = Nothing\n"
+                                         "Do\nSet n = New Node\nn.Text = \"node \" & i\nSet n.Link = h\nSet h = n\ni = i + 1\nLoop" << 7;
+    QTest::newRow("nested arrays") << "Do\na = Array(a, Space(100))\nLoop" << 7;
+    QTest::newRow("strings in a procedure's locals") << "Sub Grow\nDim s()\nReDim s(100000)\n"
+                                                        "For i = 0 To 100000\ns(i) = String(100, \"x\") & i\nNext\nEnd Sub\nGrow" << 7;
+    QTest::newRow("one string shared by many entries") << "s = Space(1000)\nReDim a(100000)\n"
+                                                          "For i = 0 To 100000\na(i) = s\nNext" << 0;
+    QTest::newRow("made and let go") << "For i = 1 To 200000\ns = Space(1000) & i\nNext" << 0;
+    QTest::newRow("held below the budget") << "ReDim a(100000)\nFor i = 0 To 100000\na(i) = \"v\" & i\nNext" << 0;
+}
+
+void EngineTest::memoryBudget()
+{
+    QFETCH(QString, source);
+    QFETCH(int, number);
+    Engine engine;
+    engine.setMemoryBudget(kTestBudget);
+    const bool ok = engine.addCode(source);
+    QCOMPARE(engine.lastError().number, number);
+    QCOMPARE(ok, number == 0);
+}
+
+// The error is an ordinary run-time error. When it comes, the script holds
+// about the budget: not far less (the count would be too eager) nor more (it
+// would miss what the entries hold). Once freed, the memory is usable again.
+void EngineTest::memoryBudgetErrorIsCaughtAndEngineStaysUsable()
+{
+    Engine engine;
+    engine.setMemoryBudget(kTestBudget);
+    QVERIFY(engine.addCode("On Error Resume Next\n"
+                           "Set d = CreateObject(\"Scripting.Dictionary\")\n"
+                           "Do\nd.Add d.Count, \"entry number \" & d.Count\nLoop Until Err.Number <> 0\n"
+                           "failure = Err.Number : filled = d.Count\n"
+                           "d.RemoveAll : Err.Clear\n"
+                           "For i = 1 To 20000 : d.Add i, \"again \" & i : Next"));
+    Variant v;
+    QVERIFY(engine.evaluate("failure", &v));
+    QCOMPARE(vbs::toString(v), QStringLiteral("7"));
+    QVERIFY(engine.evaluate("filled", &v));
+    const qint64 filled = vbs::toLong(v);
+    // An entry costs its key and item, the item's text and the index: about
+    // 100 to 250 bytes.
+    QVERIFY2(filled > kTestBudget / 400 && filled < kTestBudget / 60, qPrintable(QString::number(filled)));
+    QVERIFY(engine.evaluate("d.Count & \" \" & Err.Number", &v));
+    QCOMPARE(vbs::toString(v), QStringLiteral("20000 0"));
 }
 
 void EngineTest::createObjectOnlyRegistered()

@@ -23,6 +23,7 @@ const char *const kTokens[] = {
     "<", ">", "(", ")", ",", ".", ":", "_", "\n", "\"", "\"\"", "'", "#1/2/2003#", "&H", "&HFFFF",
     "1E308", "2147483647", "32768", "x", "y", "a(1)", "Mid(", "InStr(", "Split(", "Array(",
     "CreateObject(\"Scripting.Dictionary\")", "New RegExp", "MsgBox", "Err.Raise", "Randomize",
+    "=>", "=<", "><", ")(", "1e-400", "Default", ".rem", "Rem", "&h8007000E&",
 };
 
 struct Outcome {

@@ -27,7 +27,7 @@ MsgBox Err.Number
 Err.Clear
 x = Host.Child.Count
 MsgBox Err.Number
-' expect: 91
+' expect: 424
 On Error GoTo 0
 Host.Fail 13
 ' expect runtime error 13 line 32
