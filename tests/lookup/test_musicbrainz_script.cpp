@@ -2,13 +2,14 @@
 // Cover Art Archive stand-in, served from 127.0.0.1 (tests/lookup/data/README.md
 // says where each answer's shape comes from).
 
+#include "LookupTestFiles.h"
+
 #include "lookup/LookupEngine.h"
 #include "lookup/ScriptCatalogue.h"
 #include "lookup/ScriptResult.h"
 #include "scripthost/StatusSink.h"
 #include "scripthost/WebTestServer.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -21,31 +22,17 @@ const QStringList onTheStudioAlbum{"Oasis", studioAlbum, "Wonderwall", "3", "Bri
 
 QByteArray readData(const QString &name)
 {
-    QFile file(QStringLiteral(VODOVEV_SOURCE_DIR "/tests/lookup/data/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing test data %s", qPrintable(name));
-    return file.readAll();
+    return sourceFile("tests/lookup/data/" + name);
 }
 
 // The shipped script with its service addresses pointing at `musicBrainz`
 // and `coverArt`.
 QString scriptFor(const QString &musicBrainz, const QString &coverArt)
 {
-    QFile file(QStringLiteral(VODOVEV_SOURCE_DIR "/scripts/MusicBrainz.als"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("shipped script missing");
-    QString source = ScriptCatalogue::decodeSource(file.readAll());
+    QString source = ScriptCatalogue::decodeSource(sourceFile("scripts/MusicBrainz.als"));
     source.replace(QRegularExpression(R"(MusicBrainzAddress = "[^"]*")"), "MusicBrainzAddress = \"" + musicBrainz + "\"");
     source.replace(QRegularExpression(R"(CoverArtAddress = "[^"]*")"), "CoverArtAddress = \"" + coverArt + "\"");
     return source;
-}
-
-QStringList fieldsOf(const ScriptResult &result)
-{
-    QStringList fields;
-    for (const auto &field : result.fields)
-        fields.append(field.value_or(QStringLiteral("<none>")));
-    return fields;
 }
 
 QString queryOf(const WebTestServer::Request &request)
