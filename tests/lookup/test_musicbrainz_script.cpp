@@ -166,6 +166,10 @@ void MusicBrainzScriptTest::fillsTheFields_data()
     QTest::newRow("score under the threshold: not found")
         << "musicbrainz-recording-search-ext.xml" << "Dynamo Go" << "" << "Waiting My Turn" << QStringList();
 
+    QTest::newRow("no official album: EP before single, both before an earlier bootleg")
+        << "musicbrainz-recording-search-ep-single.xml" << "MGMT" << "" << "Time to Pretend"
+        << QStringList{"MGMT", "Time to Pretend", "Time to Pretend", "1", "", "2005"};
+
     const QString aliases = "musicbrainz-recording-search-aliases.xml";
     const QStringList sakamoto{QString::fromUtf8("坂本龍一"), "Merry Christmas Mr. Lawrence",
                                "Merry Christmas Mr. Lawrence", "1", "", "1983"};
