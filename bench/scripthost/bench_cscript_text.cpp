@@ -1,7 +1,7 @@
 // Prints how long the similarity score and StripTags take on texts of the
 // sizes lookup scripts meet: titles, paragraphs, whole pages.
-#include "scripthost/Similarity.h"
-#include "scripthost/TextHelpers.h"
+#include "scripthost/text/Similarity.h"
+#include "scripthost/text/TextHelpers.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

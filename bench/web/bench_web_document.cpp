@@ -5,8 +5,8 @@
 
 #include "scripthost/WebTestServer.h"
 
-#include "scripthost/HttpClient.h"
-#include "scripthost/Web.h"
+#include "scripthost/http/HttpClient.h"
+#include "scripthost/browser/Web.h"
 #include "scripthost/XmlObjects.h"
 
 #include "vbscript/Coerce.h"

@@ -1,7 +1,7 @@
 #include "lookup/AlbumArtDownload.h"
 
-#include "scripthost/HttpClient.h"
-#include "scripthost/Net.h"
+#include "scripthost/http/HttpClient.h"
+#include "scripthost/http/Net.h"
 
 #include <QEventLoop>
 #include <QSaveFile>

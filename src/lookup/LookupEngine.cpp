@@ -1,10 +1,10 @@
 #include "lookup/LookupEngine.h"
 
 #include "scripthost/CScript.h"
-#include "scripthost/HttpClient.h"
-#include "scripthost/Net.h"
+#include "scripthost/http/HttpClient.h"
+#include "scripthost/http/Net.h"
 #include "scripthost/ScriptHost.h"
-#include "scripthost/Web.h"
+#include "scripthost/browser/Web.h"
 #include "vbscript/Coerce.h"
 
 LookupEngine::LookupEngine(const HttpSettings &limits)

@@ -1,10 +1,10 @@
 #include "scripthost/CScript.h"
 
-#include "scripthost/BrowserWaits.h"
-#include "scripthost/ScriptFileText.h"
-#include "scripthost/Similarity.h"
+#include "scripthost/browser/BrowserWaits.h"
+#include "scripthost/text/ScriptFileText.h"
+#include "scripthost/text/Similarity.h"
 #include "scripthost/StatusSink.h"
-#include "scripthost/TextHelpers.h"
+#include "scripthost/text/TextHelpers.h"
 #include "vbscript/Coerce.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "scripthost/ScriptHost.h"
 
 #include "scripthost/CScript.h"
-#include "scripthost/HttpClient.h"
-#include "scripthost/Net.h"
-#include "scripthost/Web.h"
+#include "scripthost/http/HttpClient.h"
+#include "scripthost/http/Net.h"
+#include "scripthost/browser/Web.h"
 #include "scripthost/XmlObjects.h"
 
 ScriptHost::ScriptHost(const HttpSettings &settings)

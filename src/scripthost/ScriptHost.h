@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scripthost/HttpSettings.h"
+#include "scripthost/http/HttpSettings.h"
 #include "scripthost/ScriptObjects.h"
 
 #include <memory>

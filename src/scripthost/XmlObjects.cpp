@@ -1,7 +1,7 @@
 #include "scripthost/XmlObjects.h"
 
-#include "scripthost/XmlDocument.h"
-#include "scripthost/XmlHttpRequest.h"
+#include "scripthost/dom/XmlDocument.h"
+#include "scripthost/http/XmlHttpRequest.h"
 
 #include "vbscript/Engine.h"
 

@@ -9,7 +9,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/MessageBoxes.h"
 #include "platform/WorkTracker.h"
-#include "scripthost/Web.h"
+#include "scripthost/browser/Web.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ScriptWebView.h"
 #include "ui/NavigationBar.h"

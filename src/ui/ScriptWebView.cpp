@@ -1,6 +1,6 @@
 #include "ui/ScriptWebView.h"
 
-#include "scripthost/Web.h"
+#include "scripthost/browser/Web.h"
 
 #include <QVBoxLayout>
 

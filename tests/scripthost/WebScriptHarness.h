@@ -3,7 +3,7 @@
 // An engine bound like the wizard binds the web objects, for tests that run
 // real script code against them.
 
-#include "scripthost/HttpClient.h"
+#include "scripthost/http/HttpClient.h"
 #include "scripthost/XmlObjects.h"
 
 #include "vbscript/Coerce.h"

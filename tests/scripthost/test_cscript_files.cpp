@@ -1,4 +1,4 @@
-#include "scripthost/ScriptFileText.h"
+#include "scripthost/text/ScriptFileText.h"
 #include "vbscript/ScriptError.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "scripthost/BrowserControl.h"
+#include "scripthost/browser/BrowserControl.h"
 #include "scripthost/CScript.h"
 #include "scripthost/ScriptObjects.h"
 #include "scripthost/StatusSink.h"

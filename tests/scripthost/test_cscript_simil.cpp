@@ -1,5 +1,5 @@
-#include "scripthost/CommonRunFinder.h"
-#include "scripthost/Similarity.h"
+#include "scripthost/text/CommonRunFinder.h"
+#include "scripthost/text/Similarity.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "scripthost/TextHelpers.h"
+#include "scripthost/text/TextHelpers.h"
 
 #include <QTest>
 

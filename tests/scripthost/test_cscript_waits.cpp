@@ -1,5 +1,5 @@
-#include "scripthost/BrowserControl.h"
-#include "scripthost/BrowserWaits.h"
+#include "scripthost/browser/BrowserControl.h"
+#include "scripthost/browser/BrowserWaits.h"
 #include "vbscript/ScriptError.h"
 
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "WebScriptHarness.h"
 #include "WebTestServer.h"
 
-#include "scripthost/Net.h"
+#include "scripthost/http/Net.h"
 
 #include <QElapsedTimer>
 #include <QTest>

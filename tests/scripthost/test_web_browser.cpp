@@ -4,8 +4,8 @@
 #include "WebScriptHarness.h"
 #include "WebTestServer.h"
 
-#include "scripthost/Web.h"
-#include "scripthost/WebDocument.h"
+#include "scripthost/browser/Web.h"
+#include "scripthost/browser/WebDocument.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -3,8 +3,8 @@
 
 #include "WebScriptHarness.h"
 
-#include "scripthost/DomTree.h"
-#include "scripthost/WebDocument.h"
+#include "scripthost/dom/DomTree.h"
+#include "scripthost/browser/WebDocument.h"
 
 #include <QFile>
 #include <QTest>

@@ -3,10 +3,10 @@
 
 #include "WebTestServer.h"
 
-#include "scripthost/HttpClient.h"
-#include "scripthost/HttpText.h"
-#include "scripthost/HttpTransfer.h"
-#include "scripthost/HttpWait.h"
+#include "scripthost/http/HttpClient.h"
+#include "scripthost/http/HttpText.h"
+#include "scripthost/http/HttpTransfer.h"
+#include "scripthost/http/HttpWait.h"
 
 #include <QElapsedTimer>
 #include <QFile>

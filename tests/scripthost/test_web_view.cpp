@@ -3,8 +3,8 @@
 
 #include "WebTestServer.h"
 
-#include "scripthost/HttpClient.h"
-#include "scripthost/Web.h"
+#include "scripthost/http/HttpClient.h"
+#include "scripthost/browser/Web.h"
 #include "ui/ScriptWebView.h"
 
 #include <QTest>

@@ -5,8 +5,8 @@
 #include "WebScriptHarness.h"
 #include "WebTestServer.h"
 
-#include "scripthost/XmlDocument.h"
-#include "scripthost/XmlHttpRequest.h"
+#include "scripthost/dom/XmlDocument.h"
+#include "scripthost/http/XmlHttpRequest.h"
 
 #include <QElapsedTimer>
 #include <QFile>
