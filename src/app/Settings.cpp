@@ -102,6 +102,14 @@ qint64 Settings::maxResponseBytes() const
     return qint64(readPositive(QStringLiteral("MaxResponseMB"), 50)) * 1024 * 1024;
 }
 
+HttpSettings Settings::transferLimits() const
+{
+    HttpSettings limits;
+    limits.timeoutSeconds = transferTimeoutSeconds();
+    limits.maxResponseBytes = maxResponseBytes();
+    return limits;
+}
+
 int Settings::readPositive(const QString &key, int fallback) const
 {
     bool ok = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WizardOptions.h"
+#include "scripthost/http/HttpSettings.h"
 
 #include <QStringList>
 
@@ -37,6 +38,8 @@ public:
     // the default (30 s, 50 MB).
     int transferTimeoutSeconds() const;
     qint64 maxResponseBytes() const;
+    // Both, as the transfer layer takes them (the wizard and vodovev-script).
+    HttpSettings transferLimits() const;
 
     static QString defaultPathTemplate();
     static WizardOptions defaults();

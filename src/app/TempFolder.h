@@ -3,7 +3,7 @@
 #include <QString>
 
 // The per-run temporary folder that holds the downloaded album art. Its path
-// is the value of TEMP (or the system's temporary folder when TEMP is unset),
+// is the value of TEMP (when TEMP is unset or empty: TMPDIR, else /tmp),
 // then "/", the process id in upper-case hexadecimal, then "/". When that
 // folder cannot be made (TEMP names no folder, or a folder of that name is
 // left over from an earlier run) a fresh folder is made in the system's

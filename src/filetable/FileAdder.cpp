@@ -20,6 +20,7 @@ struct Job
 {
     QStringList files;
     QString folder;
+    bool reportPassedOver = false;   // for files: tell which could not be read
 };
 
 // Results travel to the GUI thread in batches of at most this many files, or
@@ -56,7 +57,8 @@ struct FileAdder::Private
     void enqueue(Job job);
     void joinWorker();
     void runWorker(int workerGeneration);
-    void deliver(const QList<FileTable::NewFile> &batch, int found, int workerGeneration);
+    void deliver(const QList<FileTable::NewFile> &batch, const QStringList &passedOver, int found,
+                 int workerGeneration);
     void workerDone(int workerGeneration);
 };
 
@@ -93,22 +95,29 @@ void FileAdder::Private::joinWorker()
 void FileAdder::Private::runWorker(int workerGeneration)
 {
     QList<FileTable::NewFile> batch;
+    QStringList passedOver;
     int found = 0;
     QElapsedTimer sinceLastBatch;
     sinceLastBatch.start();
 
     auto post = [&] {
         QMetaObject::invokeMethod(
-            owner, [this, batch, found, workerGeneration] { deliver(batch, found, workerGeneration); },
+            owner,
+            [this, batch, passedOver, found, workerGeneration] {
+                deliver(batch, passedOver, found, workerGeneration);
+            },
             Qt::QueuedConnection);
         batch.clear();
+        passedOver.clear();
         found = 0;
         sinceLastBatch.restart();
     };
-    auto take = [&](const QString &path) {
+    auto take = [&](const QString &path, bool reportPassedOver) {
         ++found;
         if (std::optional<TagFields> tag = TagFile::read(path))
             batch.append({path, *tag});
+        else if (reportPassedOver)
+            passedOver.append(path);
         if (batch.size() >= BatchSize || sinceLastBatch.elapsed() >= BatchMilliseconds)
             post();
         return !cancelled;
@@ -125,11 +134,12 @@ void FileAdder::Private::runWorker(int workerGeneration)
         lock.unlock();
 
         for (const QString &file : job.files) {
-            if (!take(file))
+            if (!take(file, job.reportPassedOver))
                 break;
         }
         if (!job.folder.isEmpty())
-            FolderScanner::scan(job.folder, take, &cancelled);
+            FolderScanner::scan(job.folder, [&](const QString &path) { return take(path, false); },
+                                &cancelled);
     }
     if (!batch.isEmpty() || found)
         post();
@@ -137,14 +147,16 @@ void FileAdder::Private::runWorker(int workerGeneration)
         owner, [this, workerGeneration] { workerDone(workerGeneration); }, Qt::QueuedConnection);
 }
 
-void FileAdder::Private::deliver(const QList<FileTable::NewFile> &batch, int found,
-                                 int workerGeneration)
+void FileAdder::Private::deliver(const QList<FileTable::NewFile> &batch,
+                                 const QStringList &passedOver, int found, int workerGeneration)
 {
     if (workerGeneration != generation)
         return;
     filesFound += found;
     filesAdded += table.appendFiles(batch);
     emit owner->progress(filesFound, filesAdded);
+    if (!passedOver.isEmpty())
+        emit owner->passedOver(passedOver);
 }
 
 void FileAdder::Private::workerDone(int workerGeneration)
@@ -191,6 +203,11 @@ void FileAdder::addDroppedFiles(const QStringList &paths)
 void FileAdder::addFolder(const QString &folder)
 {
     d->enqueue({{}, folder});
+}
+
+void FileAdder::addNamedFiles(const QStringList &paths)
+{
+    d->enqueue({paths, {}, true});
 }
 
 bool FileAdder::isBusy() const

@@ -25,6 +25,10 @@ public:
     void addDroppedFiles(const QStringList &paths);
     // The folder and all its subfolders (Add Folder).
     void addFolder(const QString &folder);
+    // Files named by the user outside the window (command line, Open With):
+    // as addFiles, and the paths that are not MP3 files we can read are
+    // reported through passedOver().
+    void addNamedFiles(const QStringList &paths);
 
     bool isBusy() const;
     // Drops queued and unfinished work; rows already appended stay.
@@ -34,6 +38,8 @@ signals:
     void started();
     // filesFound: MP3 paths met so far in this busy spell; filesAdded: rows appended.
     void progress(int filesFound, int filesAdded);
+    // Paths given to addNamedFiles() that were not read as MP3 files.
+    void passedOver(const QStringList &paths);
     void finished();
 
 private:

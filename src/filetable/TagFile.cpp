@@ -1,18 +1,14 @@
 #include "filetable/TagFile.h"
 
-#include <QDir>
+#include "filetable/Id3v1Tag.h"
+#include "filetable/Id3v2Fields.h"
+#include "filetable/Id3v2Merge.h"
+#include "filetable/Mp3Layout.h"
+#include "filetable/TagEdit.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryFile>
-
-#include <taglib/id3v1genres.h>
-#include <taglib/id3v1tag.h>
-#include <taglib/id3v2frame.h>
-#include <taglib/id3v2header.h>
-#include <taglib/id3v2tag.h>
-#include <taglib/mpegfile.h>
-#include <taglib/textidentificationframe.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,23 +19,6 @@
 #include <limits>
 
 namespace {
-
-// Through UTF-8: TagLib's wide-string conversion would cut characters outside
-// the Basic Multilingual Plane down to 16 bits.
-TagLib::String toTagLib(const QString &text)
-{
-    return TagLib::String(text.toStdString(), TagLib::String::UTF8);
-}
-
-QString fromTagLib(const TagLib::String &text)
-{
-    return QString::fromStdString(text.to8Bit(true));
-}
-
-QString numberText(unsigned number)
-{
-    return number ? QString::number(number) : QString();
-}
 
 QByteArray encodedPath(const QString &path)
 {
@@ -53,46 +32,6 @@ bool isReadableRegularFile(const QFileInfo &info)
     return info.isFile() && info.isReadable();
 }
 
-// ---- reading -----------------------------------------------------------
-
-QString id3v2Text(TagLib::ID3v2::Tag *tag, const char *frameId)
-{
-    const TagLib::ID3v2::FrameList frames = tag->frameListMap()[frameId];
-    return frames.isEmpty() ? QString() : fromTagLib(frames.front()->toString());
-}
-
-TagFields readId3v2(TagLib::ID3v2::Tag *tag)
-{
-    TagFields fields;
-    if (!tag)
-        return fields;
-    fields.artist = fromTagLib(tag->artist());
-    fields.album = fromTagLib(tag->album());
-    fields.title = fromTagLib(tag->title());
-    fields.track = numberText(tag->track());
-    fields.genre = fromTagLib(tag->genre());
-    // The recording time frame holds the year as written ("1999", "1999-05-01");
-    // version 2.3 year frames are turned into it when the tag is parsed.
-    fields.year = id3v2Text(tag, "TDRC");
-    if (fields.year.isEmpty())
-        fields.year = numberText(tag->year());
-    return fields;
-}
-
-TagFields readId3v1(TagLib::ID3v1::Tag *tag)
-{
-    TagFields fields;
-    if (!tag)
-        return fields;
-    fields.artist = fromTagLib(tag->artist());
-    fields.album = fromTagLib(tag->album());
-    fields.title = fromTagLib(tag->title());
-    fields.track = numberText(tag->track());
-    fields.genre = fromTagLib(tag->genre());
-    fields.year = numberText(tag->year());
-    return fields;
-}
-
 TagFields preferFirst(const TagFields &first, const TagFields &fallback)
 {
     TagFields merged;
@@ -103,112 +42,7 @@ TagFields preferFirst(const TagFields &first, const TagFields &fallback)
     return merged;
 }
 
-// TagLib opens any file as MPEG; one that holds no MPEG audio frame at all
-// (text, another format, a tag claiming more bytes than the file has) is not
-// an MP3 file we can work on.
-bool holdsMpegAudio(TagLib::MPEG::File &file)
-{
-    return file.isOpen() && file.isValid() && file.firstFrameOffset() >= 0;
-}
-
 // ---- writing -----------------------------------------------------------
-
-bool isLatin1(const QString &text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
-}
-
-void replaceTextFrame(TagLib::ID3v2::Tag *tag, const char *frameId, const QString &value)
-{
-    tag->removeFrames(frameId);
-    if (value.isEmpty())
-        return;
-    const auto encoding = isLatin1(value) ? TagLib::String::Latin1 : TagLib::String::UTF16;
-    auto *frame = new TagLib::ID3v2::TextIdentificationFrame(frameId, encoding);
-    frame->setText(toTagLib(value));
-    tag->addFrame(frame);
-}
-
-// TagLib turns a recording time ("1999", "1999-05-01") into the year and date
-// frames of version 2.3 but drops the rest of any other text there; such a
-// year goes into the 2.3 year frame as it stands.
-bool isRecordingTime(const QString &year)
-{
-    static const QRegularExpression form(QStringLiteral("^\\d{4}(-\\d\\d(-\\d\\d(T[\\d:]+)?)?)?$"));
-    return form.match(year).hasMatch();
-}
-
-// Replaces the six fields and leaves every other frame as it is.
-void applyToId3v2(TagLib::ID3v2::Tag *tag, const TagFields &fields, unsigned track,
-                  TagLib::ID3v2::Version version)
-{
-    replaceTextFrame(tag, "TPE1", fields.artist);
-    replaceTextFrame(tag, "TALB", fields.album);
-    replaceTextFrame(tag, "TIT2", fields.title);
-    replaceTextFrame(tag, "TRCK", numberText(track));
-    replaceTextFrame(tag, "TCON", fields.genre);
-    tag->removeFrames("TYER");
-    tag->removeFrames("TDRC");
-    const bool asRecordingTime = version == TagLib::ID3v2::v4 || isRecordingTime(fields.year);
-    replaceTextFrame(tag, asRecordingTime ? "TDRC" : "TYER", fields.year);
-}
-
-// ID3v1 holds Latin-1 only: other characters become "?". TagLib cuts the
-// texts to the field sizes.
-TagLib::String latin1Fit(const QString &text)
-{
-    QString fitted = text;
-    for (QChar &c : fitted) {
-        if (c.unicode() > 0xFF)
-            c = u'?';
-    }
-    return toTagLib(fitted);
-}
-
-unsigned leadingYear(const QString &year)
-{
-    // "1999-05-01" still gives 1999; anything without four leading digits gives none.
-    const QString digits = year.trimmed().left(4);
-    bool ok = false;
-    const unsigned value = digits.size() == 4 ? digits.toUInt(&ok) : 0;
-    return ok ? value : 0;
-}
-
-// The number of a standard genre name in any letter case; 255 (none) for others.
-int id3v1GenreNumber(const QString &genre)
-{
-    const TagLib::StringList names = TagLib::ID3v1::genreList();
-    int number = 0;
-    for (const TagLib::String &name : names) {
-        if (fromTagLib(name).compare(genre.trimmed(), Qt::CaseInsensitive) == 0)
-            return number;
-        ++number;
-    }
-    return 255;
-}
-
-// A fresh ID3v1 tag with the new values only, as if the old one had been removed.
-void applyToId3v1(TagLib::ID3v1::Tag *tag, const TagFields &fields, unsigned track)
-{
-    tag->setArtist(latin1Fit(fields.artist));
-    tag->setAlbum(latin1Fit(fields.album));
-    tag->setTitle(latin1Fit(fields.title));
-    tag->setComment(TagLib::String());
-    tag->setTrack(track <= 255 ? track : 0);
-    tag->setGenreNumber(id3v1GenreNumber(fields.genre));
-    tag->setYear(leadingYear(fields.year));
-}
-
-// Frames version 2.3 has no place for; TagLib drops them when it writes 2.3.
-bool hasFramesOnlyIn24(TagLib::ID3v2::Tag *tag)
-{
-    static const char *const only24[] = {"ASPI", "EQU2", "RVA2", "SEEK", "SIGN", "TDEN",
-                                         "TDRL", "TDTG", "TMOO", "TPRO", "TSOA", "TSOT",
-                                         "TSST", "TSOP", "TIPL", "TMCL", "TDOR"};
-    const auto &map = tag->frameListMap();
-    return std::any_of(std::begin(only24), std::end(only24),
-                       [&map](const char *id) { return map.contains(id) && !map[id].isEmpty(); });
-}
 
 bool syncFolder(const QString &folder)
 {
@@ -230,49 +64,30 @@ void keepOwnerAndPermissions(QFile &copy, const QString &original)
     copy.setPermissions(QFile::permissions(original));
 }
 
-bool copyContents(QFile &from, QFile &to)
-{
-    QByteArray buffer;
-    for (;;) {
-        buffer = from.read(1 << 20);
-        if (buffer.isEmpty())
-            return from.error() == QFile::NoError;
-        if (to.write(buffer) != buffer.size())
-            return false;
-    }
-}
-
 TagWriteResult failure(const QString &message)
 {
     return {false, message};
 }
 
-// Applies the tag to the copy at `copyPath` with TagLib.
-TagWriteResult writeTagsInto(const QString &copyPath, bool writeV1, bool writeV2,
-                             const TagFields &fields, unsigned track)
+bool copyRange(QFile &from, qint64 begin, qint64 end, QFile &to)
 {
-    TagLib::MPEG::File file(encodedPath(copyPath).constData(), false);
-    if (!holdsMpegAudio(file))
-        return failure(QStringLiteral("The file is not a readable MP3 file."));
+    if (!from.seek(begin))
+        return false;
+    for (qint64 left = end - begin; left > 0;) {
+        const QByteArray buffer = from.read(std::min<qint64>(left, 1 << 20));
+        if (buffer.isEmpty() || to.write(buffer) != buffer.size())
+            return false;
+        left -= buffer.size();
+    }
+    return true;
+}
 
-    int tags = 0;
-    auto version = TagLib::ID3v2::v3;
-    if (writeV2) {
-        TagLib::ID3v2::Tag *tag = file.ID3v2Tag(true);
-        // A 2.4 tag holding frames 2.3 cannot carry stays 2.4, so nothing is lost.
-        if (tag->header()->majorVersion() == 4 && hasFramesOnlyIn24(tag))
-            version = TagLib::ID3v2::v4;
-        applyToId3v2(tag, fields, track, version);
-        tags |= TagLib::MPEG::File::ID3v2;
-    }
-    if (writeV1) {
-        applyToId3v1(file.ID3v1Tag(true), fields, track);
-        tags |= TagLib::MPEG::File::ID3v1;
-    }
-    if (!file.save(tags, TagLib::MPEG::File::StripNone, version,
-                   TagLib::MPEG::File::DoNotDuplicate))
-        return failure(QStringLiteral("The tag could not be written."));
-    return {true, {}};
+// The new file's bytes: the edit's tags around the kept part of the old file.
+bool writeEdited(QFile &original, const TagEdit &edit, QFile &copy)
+{
+    return copy.write(edit.id3v2) == edit.id3v2.size()
+           && copyRange(original, edit.keepFrom, edit.keepUntil, copy)
+           && copy.write(edit.id3v1) == edit.id3v1.size();
 }
 
 } // namespace
@@ -281,10 +96,14 @@ std::optional<TagFields> TagFile::read(const QString &path)
 {
     if (!isReadableRegularFile(QFileInfo(path)))
         return std::nullopt;
-    TagLib::MPEG::File file(encodedPath(path).constData(), false);
-    if (!holdsMpegAudio(file))
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return preferFirst(readId3v2(file.ID3v2Tag(false)), readId3v1(file.ID3v1Tag(false)));
+    const std::optional<Mp3Layout> layout = Mp3Layout::read(file);
+    if (!layout)
+        return std::nullopt;
+    const Id3v2Merge::Result id3v2 = Id3v2Merge::merged(layout->id3v2Tags);
+    return preferFirst(id3v2.tag ? Id3v2Fields::read(*id3v2.tag) : TagFields(), Id3v1Tag::read(layout->id3v1));
 }
 
 std::optional<unsigned> TagFile::parseTrack(const QString &text)
@@ -327,13 +146,15 @@ TagWriteResult TagFile::write(bool writeV1, bool writeV2, const TagFields &tag,
                         + QStringLiteral(".XXXXXX"));
     if (!copy.open())
         return failure(QStringLiteral("No new file can be made in the folder."));
-    if (!copyContents(original, copy) || !copy.flush())
-        return failure(QStringLiteral("The file could not be copied for writing."));
+    const std::optional<Mp3Layout> layout = Mp3Layout::read(original);
+    if (!layout)
+        return failure(QStringLiteral("The file is not a readable MP3 file."));
+    const TagEdit edit = TagEdit::make(*layout, writeV1, writeV2, tag, *track);
+    if (!edit.error.isEmpty())
+        return failure(edit.error);
+    if (!writeEdited(original, edit, copy) || !copy.flush())
+        return failure(QStringLiteral("The new file could not be written."));
     original.close();
-
-    const TagWriteResult written = writeTagsInto(copy.fileName(), writeV1, writeV2, tag, *track);
-    if (!written)
-        return written;
 
     // The copy must be whole on disk before it takes the original's place.
     keepOwnerAndPermissions(copy, target);
@@ -343,5 +164,5 @@ TagWriteResult TagFile::write(bool writeV1, bool writeV2, const TagFields &tag,
         return failure(QStringLiteral("The new file could not replace the old one."));
     copy.setAutoRemove(false);
     syncFolder(folder);
-    return {true, {}};
+    return {true, edit.notes};
 }

@@ -9,7 +9,9 @@
 struct TagWriteResult
 {
     bool ok = false;
-    QString error; // readable reason when !ok
+    // Readable reason when !ok. After a write that had to leave frames out
+    // (frames of a version 2.2 tag with no 2.3 form), a note naming them.
+    QString error;
 
     explicit operator bool() const { return ok; }
 };
@@ -17,10 +19,11 @@ struct TagWriteResult
 // The one place that talks to TagLib.
 //
 // Reading: each field comes from the ID3v2 tag when it has a value there, else
-// from the ID3v1 tag. Genre is its name; Track is decimal text and empty when
-// the tag has no track; Year is the text as stored.
-// A file "cannot be read" when it cannot be opened as a regular file or TagLib
-// finds no MPEG audio in it; a readable file without tags gives empty fields.
+// from the ID3v1 tag (see Id3v2Fields::read for how frames become fields).
+// A file "cannot be read" when it cannot be opened as a regular file or no
+// MPEG audio frame starts within a megabyte past its tags; a readable file
+// without tags gives empty fields. Reading costs at most the tags and that
+// megabyte, and no frame is inflated past 16 MB.
 //
 // Writing: see write().
 class TagFile
@@ -29,11 +32,12 @@ public:
     static std::optional<TagFields> read(const QString &path);
 
     // Writes the tag as ID3v1 and/or ID3v2. The track must read as a whole
-    // number (0 or more, 0 meaning none) or nothing is touched. Every other
-    // frame of an existing ID3v2 tag is kept; ID3v2 is written as version 2.3
-    // with UTF-16 where a text is not Latin-1; ID3v1 gets what fits. The new
-    // file is written beside the old one, flushed to disk and renamed over it,
-    // so a crash leaves either the old or the new file whole.
+    // number (0 or more, 0 meaning none) or nothing is touched. What goes into
+    // the tags is TagEdit's work (frames of unchanged fields and all other
+    // frames kept, an existing ID3v1 tag kept in step); a file whose ID3v2 tag
+    // does not end where its audio begins is not written. The new file is
+    // written beside the old one, flushed to disk and renamed over it, so a
+    // crash leaves either the old or the new file whole.
     static TagWriteResult write(bool writeV1, bool writeV2, const TagFields &tag,
                                 const QString &path);
 

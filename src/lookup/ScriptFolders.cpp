@@ -1,13 +1,24 @@
 #include "lookup/ScriptFolders.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace ScriptFolders {
 
 QString shipped()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/scripts/");
+    return shippedFor(QCoreApplication::applicationDirPath());
+}
+
+QString shippedFor(const QString &programFolder)
+{
+    const QString beside = programFolder + QStringLiteral("/scripts/");
+    if (QFileInfo(beside).isDir())
+        return beside;
+    return QDir::cleanPath(programFolder + QStringLiteral("/../share/vodovev/scripts"))
+           + QLatin1Char('/');
 }
 
 QString perUser()

@@ -47,10 +47,7 @@ NameResult cleanFileName(const QString &text)
     const QString name = TrimmedSpaces(replacedForbidden(text, false)).toString();
     if (name.isEmpty() || name == u"." || name == u"..")
         return NameResult::failure(QStringLiteral("The name template gives no file name."));
-    const QString fitted = FitToByteLimit(name, true);
-    if (fitted.isEmpty())
-        return NameResult::failure(QStringLiteral("The file name is too long."));
-    return NameResult::success(fitted);
+    return NameResult::success(FitToByteLimit(name, true));
 }
 
 } // namespace

@@ -16,7 +16,8 @@
 // Fails when the result names nothing: a path without any folder name (""
 // or "/" alone), a file name that is empty, "." or "..".
 // Names longer than the file system allows (255 bytes) are shortened; a file
-// name keeps its extension.
+// name keeps its extension. Shortening keeps every folder level and makes no
+// "." or ".." (see FitToByteLimit).
 NameResult CleanName(const QString &text, bool isPath);
 
 // The root a path starts from: "/", "~/" (home), "./" or "../"; empty for

@@ -35,6 +35,23 @@ QString cutToBytes(const QString &text, qsizetype maxBytes)
     return cut;
 }
 
+bool namesNothing(const QString &name)
+{
+    return name.isEmpty() || name == u"." || name == u"..";
+}
+
+// `stem` cut to `maxBytes`. A cut that would leave nothing, "." or ".."
+// (one character longer than the limit, a name of combining marks, ". " and
+// a long word) gets "_" in front instead, so the name keeps its place in the
+// path and never turns into a step to the current or parent folder.
+QString cutStem(const QString &stem, qsizetype maxBytes)
+{
+    const QString cut = cutToBytes(stem, maxBytes);
+    if (cut.size() == stem.size() || !namesNothing(cut))
+        return cut;
+    return u'_' + cutToBytes(cut, maxBytes - 1);
+}
+
 } // namespace
 
 qsizetype Utf8Length(const QString &text)
@@ -48,14 +65,12 @@ QString FitToByteLimit(const QString &name, bool keepExtension, qsizetype maxByt
         return name;
     const auto [stem, extension] = keepExtension ? splitExtension(name) : std::pair{name, QString()};
     const qsizetype room = maxBytes - Utf8Length(extension);
-    const QString shortStem = room > 0 ? cutToBytes(stem, room) : QString();
-    return shortStem.isEmpty() ? QString() : shortStem + extension;
+    return cutStem(stem, room) + extension;
 }
 
 QString NumberedName(const QString &name, int number)
 {
     const auto [stem, extension] = splitExtension(name);
     const QString suffix = QStringLiteral(" (%1)").arg(number) + extension;
-    const QString shortStem = cutToBytes(stem, NameByteLimit - Utf8Length(suffix));
-    return shortStem + suffix;
+    return cutStem(stem, NameByteLimit - Utf8Length(suffix)) + suffix;
 }

@@ -11,7 +11,8 @@ qsizetype Utf8Length(const QString &text);
 // characters (grapheme clusters) off the end of its stem and dropping spaces
 // left at the cut. With `keepExtension` the part from the last "." on
 // (".mp3") is kept when it is short enough to leave room for a stem.
-// Returns the empty text when no stem fits at all.
+// Shortening never leaves a stem that is empty, "." or "..": when the cut
+// would, the stem becomes "_" followed by what fits ("_", "_.", "_..").
 QString FitToByteLimit(const QString &name, bool keepExtension, qsizetype maxBytes = NameByteLimit);
 
 // "name (n).ext" from "name.ext", fitted to the limit: the name a move uses

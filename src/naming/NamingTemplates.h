@@ -16,7 +16,8 @@
 // Tag text is outside input, so a value can never change what the path does:
 // - a "/" inside a value becomes a space, so a value adds no folder level;
 // - a folder name that a value leaves empty or blank becomes "_", so a value
-//   removes no folder level;
+//   removes no folder level (CleanName does the same for a name that
+//   shortening to the byte limit would leave empty, "." or "..");
 // - a folder or file name that a value makes begin with "." gets a "_" in
 //   front, so a value makes nothing hidden and no "." or ".." folder.
 // Text written in the template itself is taken as it stands.

@@ -1,6 +1,7 @@
 #include "scripthost/CScript.h"
 
 #include "scripthost/browser/BrowserWaits.h"
+#include "scripthost/json/JsonForScripts.h"
 #include "scripthost/text/ScriptFileText.h"
 #include "scripthost/text/Similarity.h"
 #include "scripthost/StatusSink.h"
@@ -70,6 +71,7 @@ void CScript::addTextMethods()
     addMethod("TrimExtra", 1, 1, [](vbs::Args a) {
         return vbs::Variant(TextHelpers::trimExtra(textArg(a, 0)));
     });
+    addMethod("ParseJson", 1, 1, [](vbs::Args a) { return JsonForScripts::parse(textArg(a, 0)); });
 }
 
 QString CScript::appPath()

@@ -24,18 +24,10 @@ constexpr int kAnswerOk = 1;
 constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
 
-HttpSettings transferLimits(const Settings &settings)
-{
-    HttpSettings limits;
-    limits.timeoutSeconds = settings.transferTimeoutSeconds();
-    limits.maxResponseBytes = settings.maxResponseBytes();
-    return limits;
-}
-
 } // namespace
 
 LookupStepActions::LookupStepActions(WizardWindow &window, QStringList scriptFolders)
-    : m_engine(std::make_unique<LookupEngine>(transferLimits(window.settings())))
+    : m_engine(std::make_unique<LookupEngine>(window.settings().transferLimits()))
     , m_status(std::make_unique<StatusBoxSink>(window.picNav->txtStatus))
 {
     m_engine->setStatusSink(m_status.get());

@@ -248,6 +248,12 @@ private slots:
 
         QCOMPARE(TagFile::read(path), std::optional<TagFields>(TagFields()));
         QCOMPARE(bytesOf(path), content);
+
+        // A new tag would lose the bytes no frame could be read from.
+        const TagWriteResult result = WriteTag(true, true, NewTag, path);
+        QVERIFY(!result.ok);
+        QVERIFY(result.error.contains("frames"));
+        QCOMPARE(bytesOf(path), content);
     }
 
     void specialPathsArePassedOver()
@@ -310,7 +316,9 @@ private slots:
 
         const bool hadV1 = startKinds & Mp3Fixture::V1Only;
         const bool hadV2 = startKinds & Mp3Fixture::V2Only;
-        QCOMPARE(readV1(path), writeV1 ? std::optional(NewTag) : hadV1 ? std::optional(OldTag) : std::nullopt);
+        // An ID3v1 tag already there is kept in step with a new ID3v2 tag.
+        const bool v1Written = writeV1 || (writeV2 && hadV1);
+        QCOMPARE(readV1(path), v1Written ? std::optional(NewTag) : hadV1 ? std::optional(OldTag) : std::nullopt);
         QCOMPARE(readV2(path), writeV2 ? std::optional(NewTag) : hadV2 ? std::optional(OldTag) : std::nullopt);
         if (writeV2)
             QCOMPARE(id3v2MajorVersion(path), 3);
@@ -341,7 +349,7 @@ private slots:
         QTest::newRow("Cyrillic") << "Кино" << "????" << 1;
         QTest::newRow("CJK") << "坂本龍一" << "????" << 1;
         QTest::newRow("mixed") << "Björk – 日本" << "Björk ? ??" << 1;
-        QTest::newRow("outside the BMP") << "Emoji 🎵" << "Emoji ??" << 1;
+        QTest::newRow("outside the BMP") << "Emoji 🎵" << "Emoji ?" << 1; // one "?" per character
     }
 
     void nonLatinText()
@@ -384,25 +392,27 @@ private slots:
         QCOMPARE(read->artist, tag.artist);
         QCOMPARE(read->track, QString("300"));
         QCOMPARE(read->genre, tag.genre);
-        QCOMPARE(read->year, tag.year);
+        QCOMPARE(read->year, QString("1999")); // the year frame's text, not the date
     }
 
     void yearAndGenreText_data()
     {
         QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("readYear");
         QTest::addColumn<QString>("v1Year");
         QTest::addColumn<QString>("genre");
         QTest::addColumn<QString>("v1Genre");
 
-        QTest::newRow("plain year") << "1999" << "1999" << "Rock" << "Rock";
-        QTest::newRow("full date") << "1999-05-01" << "1999" << "rock" << "Rock";
-        QTest::newRow("two digits") << "99" << "" << "Jazz" << "Jazz";
-        QTest::newRow("free text") << "c. 1999" << "" << "Progressive Psytrance Fusion" << "";
+        QTest::newRow("plain year") << "1999" << "1999" << "1999" << "Rock" << "Rock";
+        QTest::newRow("full date") << "1999-05-01" << "1999" << "1999" << "rock" << "Rock";
+        QTest::newRow("two digits") << "99" << "99" << "" << "Jazz" << "Jazz";
+        QTest::newRow("free text") << "c. 1999" << "c. 1999" << "" << "Progressive Psytrance Fusion" << "";
     }
 
     void yearAndGenreText()
     {
         QFETCH(QString, year);
+        QFETCH(QString, readYear);
         QFETCH(QString, v1Year);
         QFETCH(QString, genre);
         QFETCH(QString, v1Genre);
@@ -416,7 +426,7 @@ private slots:
         QVERIFY(WriteTag(true, true, tag, path));
 
         const std::optional<TagFields> read = TagFile::read(path);
-        QCOMPARE(read->year, year);
+        QCOMPARE(read->year, readYear);
         QCOMPARE(read->genre, genre);
         QCOMPARE(readV1(path)->year, v1Year);
         QCOMPARE(readV1(path)->genre, v1Genre);

@@ -95,6 +95,21 @@ void TestCleanName::shortensOverlongNames_data()
                                               << QString(250, u'a') + ".mp3";
     QTest::newRow("folder name shortened") << "/music/" + QString(300, u'b') + "/x/" << true
                                            << "/music/" + QString(255, u'b') + "/x/";
+    // A letter with 300 accents is one character of 601 bytes; combining
+    // marks with no letter before them also make one character.
+    const QString longCharacter = "a" + QString(300, QChar(0x0301));
+    const QString onlyMarks = QString(200, QChar(0x0301));
+    QTest::newRow("one character past the limit keeps its level") << "~/" + longCharacter + "/" << true << "~/_/";
+    QTest::newRow("folder of combining marks keeps its level") << "/m/" + onlyMarks + "/x/" << true << "/m/_/x/";
+    QTest::newRow("short folder of combining marks untouched") << "/m/" + onlyMarks.left(3) + "/" << true
+                                                               << "/m/" + onlyMarks.left(3) + "/";
+    QTest::newRow("folder cut to one dot") << "/m/. " + longCharacter + "/" << true << "/m/_./";
+    QTest::newRow("folder cut to two dots") << "/m/.. " + longCharacter + "/" << true << "/m/_../";
+    QTest::newRow("folder cut to spaces") << "/m/   " + longCharacter + "/x/" << true << "/m/_/x/";
+    QTest::newRow("file name of one long character") << longCharacter + ".mp3" << false << "_.mp3";
+    QTest::newRow("file name of combining marks") << onlyMarks << false << "_";
+    QTest::newRow("file name cut to one dot") << ". " + longCharacter << false << "_.";
+    QTest::newRow("file name cut to two dots") << ".. " + longCharacter << false << "_..";
     QTest::newRow("folder name keeps no extension") << "/m/" + QString(300, u'b') + ".x/" << true
                                                     << "/m/" + QString(255, u'b') + "/";
 }
@@ -121,6 +136,7 @@ void TestCleanName::numberedNames_data()
     QTest::newRow("before the extension") << "01 Song.mp3" << 2 << "01 Song (2).mp3";
     QTest::newRow("without extension") << "Song" << 3 << "Song (3)";
     QTest::newRow("hidden name") << ".folder" << 2 << ".folder (2)";
+    QTest::newRow("stem of one long character") << "a" + QString(124, QChar(0x0301)) + ".mp3" << 2 << "_ (2).mp3";
     QTest::newRow("long name shortened to fit") << QString(251, u'a') + ".mp3" << 12
                                                 << QString(246, u'a') + " (12).mp3";
 }

@@ -144,6 +144,11 @@ void TestNamingTemplates::resolvedFolders_data()
     QTest::newRow("empty template fails") << "" << tagsOf("A") << "/old/" << "";
     QTest::newRow("only the root fails") << "/%artist%/.." << tagsOf("A") << "/old/" << "";
     QTest::newRow("forbidden characters only fail") << "/?:*/" << tagsOf("A") << "/old/" << "";
+    const QString longCharacter = "a" + QString(300, QChar(0x0301)); // one character, 601 bytes
+    QTest::newRow("one character past the limit keeps its level") << "~/%artist%/" << tagsOf(longCharacter)
+                                                                    << "/old/" << home + "/_/";
+    QTest::newRow("value cut to a dot after a written dot") << "/music/.%artist%/" << tagsOf(" " + longCharacter)
+                                                            << "/old/" << "/music/_./";
     QTest::newRow("relative without a current folder fails") << "%artist%/" << tagsOf("A") << "" << "";
 }
 
@@ -169,6 +174,12 @@ void TestNamingTemplates::tagValuesStayInsideTheTemplateFolder_data()
     const QStringList hostile = {"..", ".", "../..", "/", "//", "~", "~/x", " ", "", "?", "..\\..",
                                  "a/../../b", " ..", ".. ", "/..", "\n", QString("x") + QChar(0) + "y",
                                  "%album%", "%artist%", ".hidden", "...", "*", "C:\\Windows"};
+    const QString longCharacter = "a" + QString(300, QChar(0x0301));
+    const QString manyMarks = QString(300, QChar(0x0301));
+    const QStringList overlong = {longCharacter, manyMarks, ". " + longCharacter, ".. " + longCharacter,
+                                  "  " + longCharacter, "?" + longCharacter, QString(300, u'.')};
+    for (const QString &value : overlong)
+        QTest::newRow(qPrintable("long value '" + value.left(3).toUtf8().toPercentEncoding(" ") + "...'")) << value;
     for (const QString &value : hostile)
         QTest::newRow(qPrintable("value '" + value.toUtf8().toPercentEncoding(" ") + "'")) << value;
 }
@@ -188,6 +199,7 @@ void TestNamingTemplates::tagValuesStayInsideTheTemplateFolder()
         {"/music/%artist%/%album%/", "/music/", 2},
         {"%artist% - %year%/%album%", "/old/dir/", 2},
         {"~/Music/%genre%", QDir::homePath() + "/Music/", 1},
+        {"~/%artist%/", QDir::homePath() + "/", 1},
     };
     for (const auto &c : cases) {
         const NameResult folder = CleanedNewFolder(c.pathTemplate, tags, "/old/dir/");

@@ -1,6 +1,7 @@
 // vodovev-script end to end: the real program against a server on 127.0.0.1.
 #include "scripthost/WebTestServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -35,8 +36,12 @@ private slots:
     void outcomes_data();
     void outcomes();
     void ctrlCStopsWaitingScript();
+    void transferLimitsFromSettingsFile_data();
+    void transferLimitsFromSettingsFile();
 
 private:
+    // The settings file the wizard keeps, in this test's own home folder.
+    bool writeSettings(const QByteArray &text);
     // The script file with the server's address filled in.
     QString writeScript(const QString &name, const QByteArray &source);
     // Runs the tool while this process's event loop serves its requests.
@@ -53,6 +58,14 @@ void TestCScriptTool::init()
     m_server->page("/search", fixture("search_page.html"));
     m_server->page("/release/42.xml", fixture("release_42.xml"), "application/xml");
     m_server->on("/never", [](QTcpSocket *, const WebTestServer::Request &) {});
+    m_server->page("/two-megabytes", QByteArray(2 * 1024 * 1024, 'x'), "text/plain");
+}
+
+bool TestCScriptTool::writeSettings(const QByteArray &text)
+{
+    const QString folder = m_dir->filePath("config/Vozarov");
+    QFile file(folder + "/Vodovev.conf");
+    return QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
 QString TestCScriptTool::writeScript(const QString &name, const QByteArray &source)
@@ -68,7 +81,12 @@ QString TestCScriptTool::writeScript(const QString &name, const QByteArray &sour
 
 ToolRun TestCScriptTool::runTool(const QStringList &arguments, const std::function<void(QProcess &)> &whileRunning)
 {
+    // The tool reads the wizard's settings; each run gets a home of its own.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", m_dir->path());
+    environment.insert("XDG_CONFIG_HOME", m_dir->filePath("config"));
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(VODOVEV_SCRIPT_TOOL), arguments);
     if (!process.waitForStarted())
         return {};
@@ -179,6 +197,36 @@ void TestCScriptTool::ctrlCStopsWaitingScript()
     QCOMPARE(run.err, QStringLiteral("Error #: -2147467260  Description: The script was stopped\r\n"
                                      "Line: 2  Column: 1\r\nFile: %1\n").arg(script));
     QCOMPARE(run.exitCode, 130);
+}
+
+// The tool keeps the limits of the wizard's settings file. Without the file
+// the silent server holds the script past the test's 30 s patience (the
+// default limit is 30 s) and the 2 MB answer comes through whole.
+void TestCScriptTool::transferLimitsFromSettingsFile_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("TransferTimeout") << QByteArray("[Vodovev]\nTransferTimeout=1\n") << "/never"
+                                     << "The server did not answer within 1 seconds";
+    QTest::newRow("MaxResponseMB") << QByteArray("[Vodovev]\nMaxResponseMB=1\n") << "/two-megabytes"
+                                   << "more than the 1 MB allowed";
+}
+
+void TestCScriptTool::transferLimitsFromSettingsFile()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, path);
+    QFETCH(QString, error);
+    QVERIFY(writeSettings(settings));
+    const QString script = writeScript("limits.vbs", "Net.OpenURL \"%SERVER%" + path.toUtf8() + "\"\n"
+                                                     "MsgBox \"the transfer ended without an error\"\n");
+    const ToolRun run = runTool({"--run", script});
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.startsWith("Error #: ") && run.err.contains(error), qPrintable(run.err));
+    QVERIFY2(run.err.contains("Line: 1  Column: 1"), qPrintable(run.err));
+    QCOMPARE(run.exitCode, 2);
 }
 
 QTEST_GUILESS_MAIN(TestCScriptTool)

@@ -15,6 +15,7 @@
 #include "platform/testing/RecordingMessageBoxes.h"
 #include "platform/testing/ScriptedFileDialogs.h"
 #include "ui/NavigationBar.h"
+#include "ui/FileListView.h"
 #include "ui/StepActions.h"
 #include "ui/WizardWindow.h"
 #include "ui/pages/FilesPage.h"
@@ -80,6 +81,16 @@ struct WizardFixture
         if (!written)
             qFatal("could not write %s", qPrintable(path));
         return path;
+    }
+
+    // The file names page 1 lists, top to bottom.
+    QStringList listedNames() const
+    {
+        QStringList names;
+        const QAbstractItemModel *model = window->filesPage->lvFiles->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names.append(model->index(row, 0).data().toString());
+        return names;
     }
 
     // Waits until the background reading of files has finished.

@@ -13,15 +13,6 @@ class FilesPageTest : public QObject
     Q_OBJECT
 
 private:
-    static QStringList listedNames(WizardWindow &window)
-    {
-        QStringList names;
-        const QAbstractItemModel *model = window.filesPage->lvFiles->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            names.append(model->index(row, 0).data().toString());
-        return names;
-    }
-
     static void drop(QWidget *target, const QStringList &paths)
     {
         QMimeData data;
@@ -83,7 +74,7 @@ private slots:
         const QString upper = fixture.makeMp3(QStringLiteral("SONG.MP3"));
         QVERIFY(fixture.addFiles({lower}));
         QVERIFY(fixture.addFiles({upper, lower}));
-        QCOMPARE(listedNames(*fixture.window), QStringList{"song.mp3"});
+        QCOMPARE(fixture.listedNames(), QStringList{"song.mp3"});
     }
 
     void addFolderTakesTheWholeTreeAndShowsItIsWorking()
@@ -104,7 +95,7 @@ private slots:
         }
         QVERIFY(fixture.waitForAdding());
 
-        QCOMPARE(listedNames(*fixture.window),
+        QCOMPARE(fixture.listedNames(),
                  (QStringList{"b.mp3", "inner.mp3", "deepest.mp3"}));
         QVERIFY(!page.busyBar->isVisible());
         QVERIFY(!page.busyText->isVisible());
@@ -134,7 +125,7 @@ private slots:
         drop(target, dropped);
         QVERIFY(fixture.waitForAdding());
 
-        QCOMPARE(listedNames(*fixture.window),
+        QCOMPARE(fixture.listedNames(),
                  (QStringList{"lower.mp3", "UPPER.MP3", "mixed.Mp3"}));
     }
 
@@ -175,7 +166,7 @@ private slots:
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
         fixture.window->filesPage->cmdRemove->click();
 
-        QCOMPARE(listedNames(*fixture.window), remaining);
+        QCOMPARE(fixture.listedNames(), remaining);
         QCOMPARE(fixture.window->fileTable().count(), remaining.size());
     }
 };

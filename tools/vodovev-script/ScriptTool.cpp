@@ -2,6 +2,7 @@
 
 #include "Console.h"
 #include "InterruptStop.h"
+#include "app/Settings.h"
 #include "lookup/ScriptCatalogue.h"
 #include "lookup/ScriptResult.h"
 
@@ -46,6 +47,7 @@ QString errorReport(const vbs::ErrorInfo &error, const QString &lookedUpPath)
 
 ScriptTool::ScriptTool(ToolOptions options)
     : m_options(std::move(options))
+    , m_host(Settings().transferLimits())
 {
     m_host.cscript().setStatusSink(&m_status);
     m_engine.setMsgBoxHandler([](const QString &prompt, int buttons, const QString &) {

@@ -7,7 +7,8 @@
 #include "vbscript/Engine.h"
 
 // One run of vodovev-script: the script is loaded into a fresh engine bound
-// exactly as the wizard binds it (CScript, Web without a view, Net), then
+// exactly as the wizard binds it (CScript, Web without a view, Net), with the
+// transfer limits of the wizard's settings file, then
 // either GetTagInfo and GetAlbumCoverURL are called and their results
 // printed, or, with --run, only the script's own statements run.
 class ScriptTool

@@ -20,6 +20,8 @@ QString usage()
         "called with PATH, ARTIST, ALBUM and TITLE, and the success flag and the six\n"
         "tag fields are printed, then the album cover address when the lookup\n"
         "succeeded. With --run, a plain script runs and MsgBox texts are printed.\n"
+        "Transfers keep the wizard's limits (TransferTimeout, MaxResponseMB in\n"
+        "~/.config/Vozarov/Vodovev.conf).\n"
         "Ctrl+C stops a running script.\n"
         "\n"
         "Exit status: 0 found (or --run finished), 1 not found, 2 script error,\n"

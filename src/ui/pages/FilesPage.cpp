@@ -12,7 +12,7 @@ FilesPage::FilesPage(QWidget *parent)
     : WizardPage(8175,
                  {QStringLiteral("Locate MP3 files for tagging"),
                   QStringLiteral("Add files here either by using the Add button or by dragging "
-                                 "them from Windows Explorer. The files you select will be found "
+                                 "them from the file manager. The files you select will be found "
                                  "new ID3 tag information."),
                   QRect(2640, 120, 4335, 735)},
                  parent)

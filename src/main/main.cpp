@@ -1,5 +1,7 @@
 #include "app/Settings.h"
 #include "app/TempFolder.h"
+#include "main/CommandLine.h"
+#include "main/StartupFiles.h"
 #include "platform/SystemDesktopServices.h"
 #include "ui/HelpWindow.h"
 #include "ui/LookupStepActions.h"
@@ -9,13 +11,21 @@
 #include "ui/WizardWindow.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vodovev"));
     QApplication::setOrganizationName(QStringLiteral("Vozarov"));
     QApplication::setApplicationVersion(QStringLiteral(VODOVEV_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("vodovev"));
+
+    CommandLine commandLine;
+    commandLine.answerHelpAndVersion(argc, argv);
+
+    QApplication app(argc, argv);
+    commandLine.process(app);
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vodovev")));
 
     Settings settings;
     QtMessageBoxes messageBoxes;
@@ -31,5 +41,8 @@ int main(int argc, char *argv[])
     messageBoxes.setOwner(&window);
     fileDialogs.setOwner(&window);
     window.show();
+
+    StartupFiles startupFiles(window.fileAdder(), messageBoxes);
+    startupFiles.open(commandLine.paths());
     return app.exec();
 }

@@ -1,0 +1,428 @@
+// Tags as other programs write them: read right, and written back without
+// losing what the write does not change. The fixtures are built byte by byte
+// in the shapes the named tools write (checked against their output) or, where
+// no common tool writes a shape, as the ID3v2 standard lays it out.
+#include "common/Id3v2Bytes.h"
+#include "common/Mp3Fixture.h"
+#include "filetable/TagFile.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <taglib/id3v1genres.h>
+
+using namespace Id3v2Bytes;
+
+Q_DECLARE_METATYPE(FrameList)
+
+namespace {
+
+// mutagen 1.46, ID3v2.4 save: UTF-8 texts, values separated and ended by NUL.
+QByteArray mutagenMultiValue24()
+{
+    return tag(4, frame24("TPE1", QByteArray("\x03" "A\0B\0", 5)) + frame24("TRCK", QByteArray("\x03" "3/12\0", 6))
+                      + frame24("TCON", QByteArray("\x03" "Rock\0Pop\0", 10)));
+}
+
+// mutagen 1.46, v2_version=3: values joined with "/", UTF-16 with BOM.
+QByteArray mutagenMultiValue23()
+{
+    return tag(3, frame23("TPE1", QByteArray("\x01\xFF\xFE" "A\0/\0B\0\0\0", 11)));
+}
+
+// id3v2 0.1.12 (id3lib) -a Artist -g 51 -T 3/12 -y 1999, then --TDAT 0105 --TIME 1230:
+// Latin-1 texts without terminator, genre as a 2.3 number reference.
+QByteArray id3libTag(const QByteArray &genre = "(51)")
+{
+    return tag(3, frame23("TPE1", latin1("Artist")) + frame23("TCON", latin1(genre)) + frame23("TRCK", latin1("3/12"))
+                      + frame23("TYER", latin1("1999")) + frame23("TDAT", latin1("0105"))
+                      + frame23("TIME", latin1("1230")),
+               0, 64);
+}
+
+// A 2.3 extended header: size 6 (counting the bytes after the size field),
+// no flags, padding size; with the CRC flag the size is 10 and the CRC follows.
+QByteArray extendedHeader23(bool crc)
+{
+    return crc ? bigEndian(10) + QByteArray("\x80\x00", 2) + bigEndian(32) + QByteArray("\x12\x34\x56\x78", 4)
+               : bigEndian(6) + QByteArray(2, '\0') + bigEndian(32);
+}
+
+QByteArray pictureFrame23()
+{
+    return frame23("APIC", QByteArray("\x00image/jpeg\0\x03\0\xFF\xD8\xFF\xE0 jpeg bytes", 30));
+}
+
+QByteArray withExtendedHeader(bool crc)
+{
+    return tag(3, extendedHeader23(crc) + frame23("TIT2", latin1("Title")) + frame23("TPE1", latin1("Artist")) + pictureFrame23(),
+               0x40, 32);
+}
+
+// Two 2.3 tags in a row, as some old taggers leave them.
+QByteArray firstOfTwo()
+{
+    return tag(3, frame23("TIT2", latin1("First Title")) + frame23("TPE1", latin1("Artist")));
+}
+
+QByteArray secondOfTwo()
+{
+    return tag(3, frame23("TIT2", latin1("Second Title")) + frame23("TALB", latin1("Album")) + pictureFrame23());
+}
+
+QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath("a.mp3");
+    return writeAll(path, bytes) ? path : QString();
+}
+
+// ID3v1.1 as id3v2 0.1.12 -1 writes it: NUL-filled fields, track in the last
+// comment byte.
+QByteArray id3v1Tag(const QByteArray &title, const QByteArray &comment, char track, char genre)
+{
+    auto field = [](const QByteArray &text, int size) { return text.leftJustified(size, '\0', true); };
+    return "TAG" + field(title, 30) + field("Artist", 30) + field("Album", 30) + "1999" + field(comment, 28)
+           + QByteArray(1, '\0') + QByteArray(1, track) + QByteArray(1, genre);
+}
+
+// The fields as read, ready to write: a file without a track is written with
+// track 0 (none), as the track must be a number.
+TagFields readForWriting(const QString &path)
+{
+    TagFields fields = TagFile::read(path).value_or(TagFields());
+    if (fields.track.isEmpty())
+        fields.track = "0";
+    return fields;
+}
+
+} // namespace
+
+class TestTagShapes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ---- reading ----
+
+    void readsTagsOfOtherPrograms_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("2.4 artists") << mp3(mutagenMultiValue24()) << int(TagFields::Artist) << "A; B";
+        QTest::newRow("2.4 genres") << mp3(mutagenMultiValue24()) << int(TagFields::Genre) << "Rock; Pop";
+        QTest::newRow("2.4 track of total") << mp3(mutagenMultiValue24()) << int(TagFields::Track) << "3";
+        QTest::newRow("2.3 joined with /") << mp3(mutagenMultiValue23()) << int(TagFields::Artist) << "A/B";
+        QTest::newRow("2.3 genre references") << mp3(id3libTag("(51)(39)")) << int(TagFields::Genre)
+                                              << "Techno-Industrial; Noise";
+        QTest::newRow("2.3 reference refined") << mp3(id3libTag("(0)Blues Rock")) << int(TagFields::Genre)
+                                               << "Blues; Blues Rock";
+        QTest::newRow("2.3 escaped (") << mp3(id3libTag("((Parenthesis)")) << int(TagFields::Genre) << "(Parenthesis)";
+        QTest::newRow("2.3 number not in the list") << mp3(id3libTag("(255)")) << int(TagFields::Genre) << "Unknown";
+        QTest::newRow("2.3 year, date and time") << mp3(id3libTag()) << int(TagFields::Year) << "1999";
+        QTest::newRow("2.4 recording time")
+            << mp3(tag(4, frame24("TDRC", latin1("1999-05-01T12:30")))) << int(TagFields::Year) << "1999";
+        QTest::newRow("2.3 extended header") << mp3(withExtendedHeader(false)) << int(TagFields::Title) << "Title";
+        QTest::newRow("2.3 extended header with CRC") << mp3(withExtendedHeader(true)) << int(TagFields::Artist) << "Artist";
+        QTest::newRow("2.3 unsynchronised tag")
+            << mp3(tag(3, unsynchronised(frame23("TIT2", latin1("\xFF\xE0\xFF")) + frame23("TPE1", latin1("A"))), char(0x80)))
+            << int(TagFields::Title) << QString::fromLatin1("\xFF\xE0\xFF");
+        QTest::newRow("2.4 grouped frame")
+            << mp3(tag(4, frame24("TIT2", "\x07" + latin1("Grouped"), 0x0040))) << int(TagFields::Title) << "Grouped";
+        QTest::newRow("2.3 compressed frame")
+            << mp3(tag(3, frame23("TIT2", bigEndian(8) + deflated(latin1("Deflated")), 0x0080)))
+            << int(TagFields::Title) << "Deflated";
+        QTest::newRow("frame with a bad id first")
+            << mp3(tag(3, frame23("x-y!", "junk") + frame23("TIT2", latin1("After")))) << int(TagFields::Title) << "After";
+        QTest::newRow("second tag fills a field") << mp3(firstOfTwo() + secondOfTwo()) << int(TagFields::Album) << "Album";
+        QTest::newRow("first tag's frame wins") << mp3(firstOfTwo() + secondOfTwo()) << int(TagFields::Title)
+                                                << "First Title";
+        QTest::newRow("2.2 tag") << mp3(tag(2, frame22("TT2", latin1("Old Title")))) << int(TagFields::Title)
+                                 << "Old Title";
+    }
+
+    void readsTagsOfOtherPrograms()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, field);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const std::optional<TagFields> read = TagFile::read(writeFile(dir, file));
+        QVERIFY(read);
+        QCOMPARE(read->field(field), expected);
+    }
+
+    // ---- writing back what was read ----
+
+    // Reading a file and writing its fields back unchanged changes no frame.
+    void unchangedWriteKeepsEveryFrame_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<FrameList>("expected");
+
+        const QByteArray plain = tag(3, frame23("TIT2", latin1("Title")) + frame23("TPE1", latin1("Artist")) + pictureFrame23());
+        const QByteArray both = tag(3, frame23("TIT2", latin1("First Title")) + frame23("TPE1", latin1("Artist"))
+                                           + frame23("TALB", latin1("Album")) + pictureFrame23());
+        const QByteArray odd = tag(3, frame23("TIT2", latin1("Title")) + frame23("COMM", QByteArray("\0en", 3))
+                                          + frame23("TXXX", latin1("NO TERMINATOR")) + frame23("x-y!", "junk")
+                                          + frame23("TCON", latin1("(255)")) + frame23("TALB", bigEndian(6) + deflated(latin1("Album")), 0x0080)
+                                          + frame23("TPE1", "\x05" + latin1("Grouped"), 0x0020));
+
+        QTest::newRow("2.3 joined with /") << mp3(mutagenMultiValue23()) << framesOf(mutagenMultiValue23());
+        QTest::newRow("id3lib track, genre, date") << mp3(id3libTag("(0)Blues Rock")) << framesOf(id3libTag("(0)Blues Rock"));
+        QTest::newRow("2.3 extended header") << mp3(withExtendedHeader(false)) << framesOf(plain);
+        QTest::newRow("2.3 extended header with CRC") << mp3(withExtendedHeader(true)) << framesOf(plain);
+        QTest::newRow("two tags") << mp3(firstOfTwo() + secondOfTwo()) << framesOf(both);
+        const QByteArray synchronised = frame23("TIT2", latin1("\xFF\xE0\xFF")) + frame23("TPE1", latin1("A"));
+        QTest::newRow("2.3 unsynchronised tag") << mp3(tag(3, unsynchronised(synchronised), char(0x80)))
+                                                << framesOf(tag(3, synchronised));
+        QTest::newRow("frames no one parses") << mp3(odd) << framesOf(odd);
+    }
+
+    void unchangedWriteKeepsEveryFrame()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(FrameList, expected);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, file);
+        const std::optional<TagFields> read = TagFile::read(path);
+        QVERIFY(read);
+        const TagWriteResult result = WriteTag(false, true, readForWriting(path), path);
+        QVERIFY2(result.ok, qPrintable(result.error));
+
+        const QByteArray written = readAll(path);
+        QCOMPARE(framesOf(written), expected);
+        QCOMPARE(TagFile::read(path), read);
+        QVERIFY(written.endsWith(Mp3Fixture::audioFrames()));
+    }
+
+    // A 2.4 tag saved as 2.3 holds several values joined with "/", never NUL
+    // (genres as 2.3 number references, which read as the same names); one
+    // that holds frames 2.3 cannot carry unchanged stays 2.4, those frames
+    // byte for byte.
+    void version24Tags_data()
+    {
+        QTest::addColumn<QByteArray>("tagBytes");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<FrameList>("expected");
+
+        QTest::newRow("multi-value to 2.3")
+            << mutagenMultiValue24() << 3
+            << FrameList{{"TPE1", QByteArray("\0\0\x01\xFF\xFE" "A\0/\0B\0", 11)},
+                         {"TRCK", QByteArray("\0\0\x01\xFF\xFE" "3\0/\0" "1\0" "2\0", 13)},
+                         {"TCON", QByteArray("\0\0\0(17)(13)", 11)}};
+        const QByteArray grouped = frame24("TALB", "\x07" + latin1("Grouped"), 0x0040);
+        const QByteArray truncated = frame24("COMM", QByteArray("\0en", 3));
+        QTest::newRow("grouped frame stays 2.4")
+            << tag(4, frame24("TIT2", latin1("Title")) + grouped) << 4
+            << FrameList{{"TIT2", QByteArray("\0\0\0Title", 8)}, {"TALB", QByteArray("\0\x40\x07\0Grouped", 11)}};
+        QTest::newRow("truncated comment stays 2.4")
+            << tag(4, frame24("TIT2", latin1("Title")) + truncated) << 4
+            << FrameList{{"TIT2", QByteArray("\0\0\0Title", 8)}, {"COMM", QByteArray("\0\0\0en", 5)}};
+    }
+
+    void version24Tags()
+    {
+        QFETCH(QByteArray, tagBytes);
+        QFETCH(int, version);
+        QFETCH(FrameList, expected);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, mp3(tagBytes));
+        const std::optional<TagFields> read = TagFile::read(path);
+        QVERIFY(read);
+        QVERIFY(WriteTag(false, true, readForWriting(path), path));
+        const QByteArray written = readAll(path);
+        QCOMPARE(int(written.at(3)), version);
+        QCOMPARE(framesOf(written), expected);
+        // Artists show as 2.3 holds them ("A/B"); genres read as before.
+        QCOMPARE(TagFile::read(path)->genre, read->genre);
+    }
+
+    // A changed field is written as one value; the track keeps its total.
+    void changedFields_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("frameId");
+        QTest::addColumn<QByteArray>("expectedContent"); // empty: no frame
+
+        QTest::newRow("track keeps its total") << int(TagFields::Track) << "5" << QByteArray("TRCK") << latin1("5/12");
+        QTest::newRow("no track") << int(TagFields::Track) << "0" << QByteArray("TRCK") << QByteArray();
+        QTest::newRow("artists to one") << int(TagFields::Artist) << "C" << QByteArray("TPE1") << latin1("C");
+        QTest::newRow("genre as text") << int(TagFields::Genre) << "Noise" << QByteArray("TCON") << latin1("Noise");
+        QTest::newRow("year of a date") << int(TagFields::Year) << "2004" << QByteArray("TYER") << latin1("2004");
+    }
+
+    void changedFields()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, frameId);
+        QFETCH(QByteArray, expectedContent);
+        QTemporaryDir dir;
+        const QByteArray original = id3libTag("(51)(39)");
+        const QString path = writeFile(dir, mp3(original));
+        TagFields fields = *TagFile::read(path);
+        fields.setField(field, value);
+        QVERIFY(WriteTag(false, true, fields, path));
+
+        FrameList expected = framesOf(original);
+        for (qsizetype i = expected.size() - 1; i >= 0; --i) {
+            if (expected.at(i).first == frameId) {
+                if (expectedContent.isEmpty())
+                    expected.removeAt(i);
+                else
+                    expected[i].second = QByteArray(2, '\0') + expectedContent;
+            }
+        }
+        QCOMPARE(framesOf(readAll(path)), expected);
+        QCOMPARE(TagFile::read(path)->field(field), field == TagFields::Track && value == "0" ? QString() : value);
+    }
+
+    // A 2.2 frame with no 2.3 form is left out and named; the others are kept.
+    void version22FramesWithout23Form()
+    {
+        QTemporaryDir dir;
+        const QByteArray crm = frame22("CRM", QByteArray("owner@example.com\0explanation\0\x01\x02\x03", 33));
+        const QString path = writeFile(dir, mp3(tag(2, frame22("TT2", latin1("Old Title")) + crm)));
+        const TagWriteResult result = WriteTag(false, true, readForWriting(path), path);
+        QVERIFY(result.ok);
+        QVERIFY2(result.error.contains("CRM"), qPrintable(result.error));
+        const QByteArray written = readAll(path);
+        QCOMPARE(int(written.at(3)), 3);
+        QCOMPARE(framesOf(written), (FrameList{{"TIT2", QByteArray(2, '\0') + latin1("Old Title")}}));
+    }
+
+    // ---- ID3v1 ----
+
+    void id3v1KeptInStepAndFilledRight_data()
+    {
+        QTest::addColumn<bool>("writeV1");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("genre");
+        QTest::addColumn<QByteArray>("v1Title");
+        QTest::addColumn<int>("v1Genre");
+
+        QTest::newRow("ID3v2 only, ID3v1 follows") << false << "New Title" << "Rock" << QByteArray("New Title") << 17;
+        QTest::newRow("emoji, one ? each") << true << "Emoji 🎵🎵" << "Rock" << QByteArray("Emoji ??") << 17;
+        QTest::newRow("Winamp genre") << true << "T" << TagLib::String(TagLib::ID3v1::genre(191)).to8Bit().c_str()
+                                      << QByteArray("T") << 191;
+        QTest::newRow("genre not in the list") << true << "T" << "Psybient Dub Fusion" << QByteArray("T") << 255;
+    }
+
+    void id3v1KeptInStepAndFilledRight()
+    {
+        QFETCH(bool, writeV1);
+        QFETCH(QString, title);
+        QFETCH(QString, genre);
+        QFETCH(QByteArray, v1Title);
+        QFETCH(int, v1Genre);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, mp3(id3libTag(), id3v1Tag("Old Title", "A comment", 3, 51)));
+        TagFields fields = *TagFile::read(path);
+        fields.title = title;
+        fields.genre = genre;
+        QVERIFY(WriteTag(writeV1, true, fields, path));
+
+        const QByteArray v1 = readAll(path).right(128);
+        QVERIFY(v1.startsWith("TAG"));
+        QCOMPARE(v1.mid(3, 30), v1Title.leftJustified(30, '\0'));
+        QCOMPARE(v1.mid(97, 28), QByteArray("A comment").leftJustified(28, '\0'));
+        QCOMPARE(int(quint8(v1.at(126))), 3);
+        QCOMPARE(int(quint8(v1.at(127))), v1Genre);
+        QCOMPARE(TagFile::read(path)->title, title);
+    }
+
+    // ---- files whose tag claims bytes that are audio ----
+
+    void tagEndingInsideAudioIsNotWritten_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        const QByteArray frames = frame24("TIT2", latin1("Title"));
+        QTest::newRow("footer flag without footer") << mp3(tag(4, frames, 0x10));
+        QByteArray tooLarge = tag(3, frame23("TIT2", latin1("Title")));
+        tooLarge.replace(6, 4, synchsafe(quint32(tooLarge.size() - 10 + 100)));
+        QTest::newRow("size too large") << mp3(tooLarge);
+    }
+
+    void tagEndingInsideAudioIsNotWritten()
+    {
+        QFETCH(QByteArray, file);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, file);
+        const std::optional<TagFields> read = TagFile::read(path);
+        QVERIFY(read);
+        QCOMPARE(read->title, QString("Title"));
+        TagFields fields = readForWriting(path);
+        fields.artist = "New";
+        const TagWriteResult result = WriteTag(true, true, fields, path);
+        QVERIFY(!result.ok);
+        QVERIFY(result.error.contains("audio"));
+        QCOMPARE(readAll(path), file);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.mp3"});
+    }
+
+    // ---- files that would cost too much to read ----
+
+    void frameInflatingPast16MBIsNotInflated_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        const QByteArray zeros = deflatedZeros(32 << 20);
+        const QByteArray artist = frame24("TPE1", latin1("Artist"));
+        const QByteArray sortName = frame24("TSOP", latin1("Sort"));
+        // 2.4 flags 0x0009: compressed, data length indicator first; 2.3 flag 0x0080: compressed, size first.
+        QTest::newRow("2.4, says 32 MB") << tag(4, artist + frame24("TIT2", synchsafe(32 << 20) + zeros, 0x0009) + sortName);
+        QTest::newRow("2.4, says 100 bytes") << tag(4, artist + frame24("TIT2", synchsafe(100) + zeros, 0x0009) + sortName);
+        QTest::newRow("2.3, says 100 bytes") << tag(3, frame23("TPE1", latin1("Artist")) + frame23("TIT2", bigEndian(100) + zeros, 0x0080));
+    }
+
+    void frameInflatingPast16MBIsNotInflated()
+    {
+        QFETCH(QByteArray, original);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, mp3(original));
+        const std::optional<TagFields> read = TagFile::read(path);
+        QVERIFY(read);
+        QCOMPARE(read->title, QString());
+        QCOMPARE(read->artist, QString("Artist"));
+
+        TagFields fields = readForWriting(path);
+        fields.album = "Album";
+        QVERIFY(WriteTag(false, true, fields, path));
+        const FrameList frames = framesOf(readAll(path));
+        QVERIFY(frames.contains(framesOf(original).at(1))); // the compressed frame as it was
+    }
+
+    void noAudioNearTheStartIsPassedOver_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("audioAtEnd");
+        QTest::newRow("256 MB of zeros") << QByteArray() << qint64(256) << false;
+        QTest::newRow("tag, 2 MB of zeros, audio") << tag(3, frame23("TIT2", latin1("T"))) << qint64(2) << true;
+    }
+
+    void noAudioNearTheStartIsPassedOver()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(qint64, size);
+        QFETCH(bool, audioAtEnd);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("sparse.mp3");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(start), start.size());
+            QVERIFY(file.resize(start.size() + (size << 20))); // sparse: no blocks written
+            QVERIFY(file.seek(file.size()));
+            if (audioAtEnd)
+                QVERIFY(file.write(Mp3Fixture::audioFrames()) > 0);
+        }
+        QCOMPARE(TagFile::read(path), std::nullopt);
+        QVERIFY(!WriteTag(true, true, TagFields{"A", "", "", "1", "", ""}, path));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTagShapes)
+#include "test_tag_shapes.moc"

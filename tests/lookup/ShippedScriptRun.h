@@ -1,0 +1,57 @@
+#pragma once
+
+// Runs one of the shipped lookup scripts, with its service addresses pointed
+// at a test server, and reads back what it found and the status it wrote.
+
+#include "LookupTestFiles.h"
+
+#include "lookup/LookupEngine.h"
+#include "lookup/ScriptCatalogue.h"
+#include "lookup/ScriptResult.h"
+#include "scripthost/StatusSink.h"
+
+#include <QMap>
+#include <QRegularExpression>
+#include <QStringList>
+
+inline QByteArray lookupTestData(const QString &name)
+{
+    return sourceFile("tests/lookup/data/" + name);
+}
+
+class ShippedScriptRun : public StatusSink
+{
+public:
+    // `addresses` maps a script variable such as "SearchAddress" to the
+    // address it should hold instead of the live service's.
+    ShippedScriptRun(const QString &scriptName, const QMap<QString, QString> &addresses)
+    {
+        m_source = ScriptCatalogue::decodeSource(sourceFile("scripts/" + scriptName));
+        for (auto it = addresses.begin(); it != addresses.end(); ++it)
+            m_source.replace(QRegularExpression(it.key() + R"( = "[^"]*")"), it.key() + " = \"" + it.value() + "\"");
+        m_engine.setStatusSink(this);
+    }
+
+    ScriptResult lookUp(const QString &path, const QString &artist, const QString &album, const QString &title)
+    {
+        m_status.clear();
+        if (!m_engine.LoadScript(m_source))
+            qFatal("shipped script does not load: %s line %d", qPrintable(m_engine.lastError().description),
+                   m_engine.lastError().line);
+        vbs::Variant result;
+        if (!m_engine.GetTagInfo(path, artist, album, title, &result))
+            qFatal("GetTagInfo failed: %d %s line %d", m_engine.lastError().number,
+                   qPrintable(m_engine.lastError().description), m_engine.lastError().line);
+        return ScriptResult::read(result);
+    }
+
+    QString coverUrl() { return m_engine.GetAlbumCoverURL(); }
+    QString status() const { return m_status; }
+
+    void appendStatusText(const QString &text) override { m_status += text; }
+
+private:
+    LookupEngine m_engine;
+    QString m_source;
+    QString m_status;
+};
