@@ -62,6 +62,8 @@ private slots:
     void guideShowsTheExamplesAsTheyAre();
     void htmlExample_data();
     void htmlExample();
+    void jsonExample_data();
+    void jsonExample();
 
 private:
     ScriptResult lookUp(const QString &source, const QString &artist, const QString &title);
@@ -86,6 +88,7 @@ void DocExamplesTest::guideShowsTheExamplesAsTheyAre()
 {
     const QString guide = readGuide();
     QVERIFY(codeBlocks(guide, "vb").contains(QString::fromUtf8(readExample("ExampleMusic.als"))));
+    QVERIFY(codeBlocks(guide, "vb").contains(QString::fromUtf8(readExample("ITunesSearch.als"))));
     const QStringList page = trimmedLines(QString::fromUtf8(readExample("example-search.html")));
     const QStringList shown = trimmedLines(codeBlocks(guide, "html").value(0));
     QVERIFY(!shown.isEmpty());
@@ -126,6 +129,43 @@ void DocExamplesTest::htmlExample()
         return;
     QCOMPARE(fieldsOf(result), fields);
     QCOMPARE(m_engine.GetAlbumCoverURL(), server.address(cover));
+}
+
+void DocExamplesTest::jsonExample_data()
+{
+    QTest::addColumn<QString>("artist");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("cover");
+    const QString art = "https://is1-ssl.mzstatic.com/image/thumb/";
+    QTest::newRow("second song, guest in the store's title")
+        << "P!nk" << "Just Give Me a Reason"
+        << QStringList{"P!nk", "The Truth About Love", "Just Give Me a Reason (feat. Nate Ruess)", "4", "Pop", "2012"}
+        << art + "Music115/v4/2c/b0/de/2cb0de7b-4559-d885-36f8-271c950cba34/886443562097.jpg/600x600bb.jpg";
+    QTest::newRow("first song") << "Ed Sheeran" << "Thinking Out Loud"
+                                << QStringList{"Ed Sheeran", "x (Deluxe Edition)", "Thinking Out Loud", "11", "Pop", "2014"}
+                                << art + "Features125/v4/a7/7b/92/a77b92fc-d331-dd1b-8772-80597dc51fd0/dj.xllwtvne.jpg/600x600bb.jpg";
+    QTest::newRow("no song alike") << "Blur" << "Song 2" << QStringList() << "";
+}
+
+void DocExamplesTest::jsonExample()
+{
+    QFETCH(QString, artist);
+    QFETCH(QString, title);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, cover);
+
+    WebTestServer server;
+    // As the store sends it: JSON declared as JavaScript.
+    server.page("/search", readExample("itunes-search.json"), "text/javascript; charset=utf-8");
+    const ScriptResult result = lookUp(exampleFor("ITunesSearch.als", server.address("/search")), artist, title);
+    QCOMPARE(server.requests().value(0).path, "/search?media=music&entity=song&limit=10&term="
+                                                  + QUrl::toPercentEncoding(artist + " " + title, "", "!"));
+    QCOMPARE(result.found, !fields.isEmpty());
+    if (!result.found)
+        return;
+    QCOMPARE(fieldsOf(result), fields);
+    QCOMPARE(m_engine.GetAlbumCoverURL(), cover);
 }
 
 QTEST_MAIN(DocExamplesTest)
