@@ -76,7 +76,15 @@ void Settings::writeOptions(const WizardOptions &options)
 
 QString Settings::scriptPosition(const QString &scriptName) const
 {
-    return readText(scriptName, QString());
+    // Where the shipped lookup scripts stand until the user orders them: the
+    // big catalogues first, the sound next, the file's own name last (it
+    // finds something for any well-named file, so it must not hide the
+    // others).
+    static const QMap<QString, QString> shippedOrder = {
+        {QStringLiteral("MusicBrainz"), QStringLiteral("1")}, {QStringLiteral("iTunes"), QStringLiteral("2")},
+        {QStringLiteral("Deezer"), QStringLiteral("3")},      {QStringLiteral("AcoustID"), QStringLiteral("4")},
+        {QStringLiteral("FileName"), QStringLiteral("5")}};
+    return readText(scriptName, shippedOrder.value(scriptName));
 }
 
 void Settings::writeScriptPositions(const QStringList &scriptNamesInOrder)

@@ -23,7 +23,9 @@ public:
     WizardOptions readOptions() const;
     void writeOptions(const WizardOptions &options);
 
-    // The stored position (1-based, as text) of a script; empty when none.
+    // The stored position (1-based, as text) of a script; for a shipped
+    // script never placed by the user its place on a fresh installation
+    // (MusicBrainz, iTunes, Deezer, AcoustID, FileName); else empty.
     QString scriptPosition(const QString &scriptName) const;
     // Stores the position of every script, from the top of the list down.
     void writeScriptPositions(const QStringList &scriptNamesInOrder);

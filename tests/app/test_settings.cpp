@@ -137,16 +137,17 @@ private slots:
         using Intervals = QMap<QString, int>;
         QTest::addColumn<QByteArray>("fileText");
         QTest::addColumn<Intervals>("expected");
-        QTest::newRow("absent: MusicBrainz once a second")
-            << QByteArray() << Intervals{{"musicbrainz.org", 1000}};
+        // What the services document for the shipped scripts.
+        const Intervals documented{{"musicbrainz.org", 1000}, {"api.deezer.com", 100}, {"itunes.apple.com", 3000}};
+        QTest::newRow("absent: the services' documented limits") << QByteArray() << documented;
         QTest::newRow("set, lowered, added")
-            << QByteArray("[RateLimits]\nmusicbrainz.org=2500\napi.deezer.com=100\nitunes.apple.com = 0\n")
-            << Intervals{{"musicbrainz.org", 2500}, {"api.deezer.com", 100}, {"itunes.apple.com", 0}};
+            << QByteArray("[RateLimits]\nmusicbrainz.org=2500\napi.deezer.com=200\nitunes.apple.com = 0\n"
+                          "example.org=50\n")
+            << Intervals{{"musicbrainz.org", 2500}, {"api.deezer.com", 200}, {"itunes.apple.com", 0}, {"example.org", 50}};
         QTest::newRow("unusable values ignored")
-            << QByteArray("[RateLimits]\nmusicbrainz.org=soon\nexample.org=-5\nexample.net=1.5\n")
-            << Intervals{{"musicbrainz.org", 1000}};
+            << QByteArray("[RateLimits]\nmusicbrainz.org=soon\nexample.org=-5\nexample.net=1.5\n") << documented;
         QTest::newRow("not inside the program's group")
-            << QByteArray("[Vodovev]\nmusicbrainz.org=5000\n") << Intervals{{"musicbrainz.org", 1000}};
+            << QByteArray("[Vodovev]\nmusicbrainz.org=5000\n") << documented;
     }
 
     void rateLimitsFromTheirOwnSection()

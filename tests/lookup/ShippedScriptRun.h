@@ -3,30 +3,20 @@
 // Runs one of the shipped lookup scripts, with its service addresses pointed
 // at a test server, and reads back what it found and the status it wrote.
 
+#include "LookupTestFiles.h"
+
 #include "lookup/LookupEngine.h"
 #include "lookup/ScriptCatalogue.h"
 #include "lookup/ScriptResult.h"
 #include "scripthost/StatusSink.h"
 
-#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
 
 inline QByteArray lookupTestData(const QString &name)
 {
-    QFile file(QStringLiteral(VODOVEV_SOURCE_DIR "/tests/lookup/data/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing test data %s", qPrintable(name));
-    return file.readAll();
-}
-
-inline QStringList fieldsOf(const ScriptResult &result)
-{
-    QStringList fields;
-    for (const auto &field : result.fields)
-        fields.append(field.value_or(QStringLiteral("<none>")));
-    return fields;
+    return sourceFile("tests/lookup/data/" + name);
 }
 
 class ShippedScriptRun : public StatusSink
@@ -36,10 +26,7 @@ public:
     // address it should hold instead of the live service's.
     ShippedScriptRun(const QString &scriptName, const QMap<QString, QString> &addresses)
     {
-        QFile file(QStringLiteral(VODOVEV_SOURCE_DIR "/scripts/") + scriptName);
-        if (!file.open(QIODevice::ReadOnly))
-            qFatal("shipped script %s missing", qPrintable(scriptName));
-        m_source = ScriptCatalogue::decodeSource(file.readAll());
+        m_source = ScriptCatalogue::decodeSource(sourceFile("scripts/" + scriptName));
         for (auto it = addresses.begin(); it != addresses.end(); ++it)
             m_source.replace(QRegularExpression(it.key() + R"( = "[^"]*")"), it.key() + " = \"" + it.value() + "\"");
         m_engine.setStatusSink(this);

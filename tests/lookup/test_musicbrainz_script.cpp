@@ -1,48 +1,52 @@
-// The shipped MusicBrainz script against a stored MusicBrainz answer and a
-// Cover Art Archive index, served from 127.0.0.1.
+// The shipped MusicBrainz script against stored MusicBrainz answers and a
+// Cover Art Archive stand-in, served from 127.0.0.1 (tests/lookup/data/README.md
+// says where each answer's shape comes from).
+
+#include "LookupTestFiles.h"
 
 #include "lookup/LookupEngine.h"
 #include "lookup/ScriptCatalogue.h"
 #include "lookup/ScriptResult.h"
+#include "scripthost/StatusSink.h"
 #include "scripthost/WebTestServer.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
 namespace {
 
-const QByteArray albumRelease = "a4c1a5f4-2f0e-4d8f-b1b0-0f7a0b7b1c33";
+const QByteArray studioRelease = "0a1b2c3d-4e5f-4a6b-8c7d-8e9f0a1b2c15";
+const QByteArray studioGroup = "b6f8a1c2-d3e4-4f5a-8b6c-7d8e9f0a1b24";
+const QString studioAlbum = QString::fromUtf8("(What\u2019s the Story) Morning Glory?");
+const QStringList onTheStudioAlbum{"Oasis", studioAlbum, "Wonderwall", "3", "Britpop", "1995"};
 
 QByteArray readData(const QString &name)
 {
-    QFile file(QStringLiteral(VODOVEV_SOURCE_DIR "/tests/lookup/data/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing test data %s", qPrintable(name));
-    return file.readAll();
+    return sourceFile("tests/lookup/data/" + name);
 }
 
-// The shipped script with its service addresses pointing at `server`.
-QString scriptFor(const WebTestServer &server)
+// The shipped script with its service addresses pointing at `musicBrainz`
+// and `coverArt`.
+QString scriptFor(const QString &musicBrainz, const QString &coverArt)
 {
-    QFile file(QStringLiteral(VODOVEV_SOURCE_DIR "/scripts/MusicBrainz.als"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("shipped script missing");
-    QString source = ScriptCatalogue::decodeSource(file.readAll());
-    source.replace(QRegularExpression(R"(MusicBrainzAddress = "[^"]*")"),
-                   "MusicBrainzAddress = \"" + server.address("/ws/2/") + "\"");
-    source.replace(QRegularExpression(R"(CoverArtAddress = "[^"]*")"),
-                   "CoverArtAddress = \"" + server.address("/caa/") + "\"");
+    QString source = ScriptCatalogue::decodeSource(sourceFile("scripts/MusicBrainz.als"));
+    source.replace(QRegularExpression(R"(MusicBrainzAddress = "[^"]*")"), "MusicBrainzAddress = \"" + musicBrainz + "\"");
+    source.replace(QRegularExpression(R"(CoverArtAddress = "[^"]*")"), "CoverArtAddress = \"" + coverArt + "\"");
     return source;
 }
 
-QStringList fieldsOf(const ScriptResult &result)
+QString queryOf(const WebTestServer::Request &request)
 {
-    QStringList fields;
-    for (const auto &field : result.fields)
-        fields.append(field.value_or(QStringLiteral("<none>")));
-    return fields;
+    const QByteArray path = request.path;
+    return QUrl::fromPercentEncoding(path.mid(path.indexOf("query=") + 6));
 }
+
+class RecordedStatus : public StatusSink
+{
+public:
+    void appendStatusText(const QString &text) override { lines += text; }
+    QString lines;
+};
 
 } // namespace
 
@@ -52,32 +56,65 @@ class MusicBrainzScriptTest : public QObject
 
 private slots:
     void init();
-    void findsTheRecording_data();
-    void findsTheRecording();
+    void fillsTheFields_data();
+    void fillsTheFields();
+    void searchesForWhatTheFileSays_data();
+    void searchesForWhatTheFileSays();
+    void asksAgainLooselyWhenTheExactSearchFindsNothing_data();
+    void asksAgainLooselyWhenTheExactSearchFindsNothing();
     void asksAsTheServiceWants();
-    void coverOnlyWhenTheReleaseHasFrontArt();
-    void asksAgainWhenTheServiceIsBusy();
-    void serviceFailureFindsNothing();
+    void frontCover_data();
+    void frontCover();
+    void serviceFailureEndsAsNotFound_data();
+    void serviceFailureEndsAsNotFound();
 
 private:
     ScriptResult lookUp(const QString &path, const QString &artist, const QString &album, const QString &title);
+    void answerSearchesWith(const QByteArray &body);
+    void serveCover(const QByteArray &path);
+    QList<WebTestServer::Request> musicBrainzRequests() const;
 
     std::unique_ptr<WebTestServer> m_server;
+    QString m_musicBrainzAddress;
+    RecordedStatus m_status;
     LookupEngine m_engine;
 };
 
 void MusicBrainzScriptTest::init()
 {
     m_server = std::make_unique<WebTestServer>();
-    m_server->page("/ws/2/recording", readData("musicbrainz-recording-search.xml"), "application/xml; charset=utf-8");
-    m_server->page("/caa/release/" + albumRelease, readData("coverartarchive-release-index.json"),
-                   "application/json");
+    m_musicBrainzAddress = m_server->address("/ws/2/");
+    m_status.lines.clear();
+    m_engine.setStatusSink(&m_status);
+    answerSearchesWith(readData("musicbrainz-recording-search-ns2.xml"));
+    const QByteArray xml = "application/xml; charset=UTF-8";
+    m_server->page("/ws/2/release-group/" + studioGroup, readData("musicbrainz-release-group-album.xml"), xml);
+    m_server->page("/ws/2/release-group/0e8b9d9c-8f55-4c7c-9a4a-2b4d9a1c6e21",
+                   readData("musicbrainz-release-group-live.xml"), xml);
+    m_server->page("/ws/2/release-group/5a9b3c1d-2e4f-4a6b-8c7d-9e0f1a2b3c22",
+                   readData("musicbrainz-release-group-compilation.xml"), xml);
+    m_server->page("/ws/2/recording/cb4d4d70-930c-4d1a-a157-776de18be66a", readData("musicbrainz-recording-genres.xml"),
+                   xml);
+}
+
+void MusicBrainzScriptTest::answerSearchesWith(const QByteArray &body)
+{
+    m_server->page("/ws/2/recording", body, "application/xml; charset=UTF-8");
+}
+
+// The archive's front-500 address answers 307 to the picture, as the Cover
+// Art Archive does (see the data README).
+void MusicBrainzScriptTest::serveCover(const QByteArray &path)
+{
+    const QByteArray picture = "/archive/mbid-" + path.mid(path.indexOf('/') + 1) + "_thumb500.jpg";
+    m_server->redirect("/caa/" + path + "/front-500", m_server->address(picture).toUtf8(), 307);
+    m_server->page(picture, QByteArray("\xFF\xD8\xFF\xE0", 4), "image/jpeg");
 }
 
 ScriptResult MusicBrainzScriptTest::lookUp(const QString &path, const QString &artist, const QString &album,
                                            const QString &title)
 {
-    if (!m_engine.LoadScript(scriptFor(*m_server)))
+    if (!m_engine.LoadScript(scriptFor(m_musicBrainzAddress, m_server->address("/caa/"))))
         qFatal("shipped script does not load: %s line %d", qPrintable(m_engine.lastError().description),
                m_engine.lastError().line);
     vbs::Variant result;
@@ -87,96 +124,218 @@ ScriptResult MusicBrainzScriptTest::lookUp(const QString &path, const QString &a
     return ScriptResult::read(result);
 }
 
-void MusicBrainzScriptTest::findsTheRecording_data()
+QList<WebTestServer::Request> MusicBrainzScriptTest::musicBrainzRequests() const
 {
-    QTest::addColumn<QString>("path");
+    QList<WebTestServer::Request> requests;
+    for (const auto &request : m_server->requests())
+        if (request.path.startsWith("/ws/2/"))
+            requests.append(request);
+    return requests;
+}
+
+void MusicBrainzScriptTest::fillsTheFields_data()
+{
+    QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("artist");
     QTest::addColumn<QString>("album");
     QTest::addColumn<QString>("title");
-    QTest::addColumn<bool>("found");
     QTest::addColumn<QStringList>("fields");
 
-    const QStringList onAlbum{"Dua Lipa", "Dua Lipa", "Blow Your Mind (Mwah)", "5", "Dance Pop", "2016"};
-    QTest::newRow("artist and title: the official album")
-        << "/m/x.mp3" << "Dua Lipa" << "" << "Blow Your Mind (Mwah)" << true << onAlbum;
-    QTest::newRow("title in other case")
-        << "/m/x.mp3" << "dua lipa" << "" << "blow your mind (mwah)" << true << onAlbum;
-    QTest::newRow("album of the tag picks the release")
-        << "/m/x.mp3" << "Dua Lipa" << "Now That's What I Call Music! 95" << "Blow Your Mind (Mwah)" << true
-        << QStringList{"Dua Lipa", QString::fromUtf8("Now That\u2019s What I Call Music! 95"),
-                       "Blow Your Mind (Mwah)", "36", "Dance Pop", "2016"};
-    QTest::newRow("no tag: artist and title from the file name")
-        << "/m/Dua Lipa - Blow Your Mind (Mwah).mp3" << "" << "" << "" << true << onAlbum;
-    QTest::newRow("join phrase, letter track, no date")
-        << "/m/x.mp3" << "Dua Lipa" << "" << "Hotter Than Hell" << true
-        << QStringList{"Dua Lipa feat. MC Guest", "Hotter Than Hell", "Hotter Than Hell", "2", "", ""};
-    QTest::newRow("other artist: not found")
-        << "/m/x.mp3" << "Rolling Stones" << "" << "Blow Your Mind (Mwah)" << false << QStringList();
-    QTest::newRow("low score: not found")
-        << "/m/x.mp3" << "Somebody Else" << "" << "Blow Your Mind" << false << QStringList();
+    const QString ns2 = "musicbrainz-recording-search-ns2.xml";
+    // The live recording and the compilation come first in the answer.
+    QTest::newRow("studio album before compilation, single and live; original year; genre, not 'seen live'")
+        << ns2 << "Oasis" << "" << "Wonderwall" << onTheStudioAlbum;
+    QTest::newRow("other letter case") << ns2 << "oasis" << "" << "wonderwall" << onTheStudioAlbum;
+    QTest::newRow("no artist: earliest of the studio albums")
+        << ns2 << "" << "" << "Wonderwall" << onTheStudioAlbum;
+    QTest::newRow("album of the tag picks the compilation")
+        << ns2 << "Oasis" << "Stop the Clocks" << "Wonderwall"
+        << QStringList{"Oasis", "Stop the Clocks", "Wonderwall", "4", "", "2006"};
+    QTest::newRow("live in the title picks the live recording; a known genre among the tags")
+        << ns2 << "Oasis" << "" << "Wonderwall [Live]"
+        << QStringList{"Oasis", "Familiar to Millions", "Wonderwall", "5", "Rock", "2000"};
+    QTest::newRow("guest in the title") << ns2 << "Oasis" << "" << "Wonderwall (feat. Liam Gallagher)"
+                                        << onTheStudioAlbum;
+    QTest::newRow("reissue note in the title") << ns2 << "Oasis" << "" << "Wonderwall - Remastered 2009"
+                                               << onTheStudioAlbum;
+    QTest::newRow("other artist: not found") << ns2 << "Blur" << "" << "Wonderwall" << QStringList();
+
+    QTest::newRow("older ext: prefix; EP; genres of the recording")
+        << "musicbrainz-recording-search-ext.xml" << "Dynamo Go" << "" << "Thief of Hearts"
+        << QStringList{"Dynamo Go", "Folly, Vice & Madness", "Thief of Hearts", "4", "Pop Punk", "2006"};
+    QTest::newRow("score under the threshold: not found")
+        << "musicbrainz-recording-search-ext.xml" << "Dynamo Go" << "" << "Waiting My Turn" << QStringList();
+
+    QTest::newRow("no official album: EP before single, both before an earlier bootleg")
+        << "musicbrainz-recording-search-ep-single.xml" << "MGMT" << "" << "Time to Pretend"
+        << QStringList{"MGMT", "Time to Pretend", "Time to Pretend", "1", "", "2005"};
+
+    const QString aliases = "musicbrainz-recording-search-aliases.xml";
+    const QStringList sakamoto{QString::fromUtf8("坂本龍一"), "Merry Christmas Mr. Lawrence",
+                               "Merry Christmas Mr. Lawrence", "1", "", "1983"};
+    QTest::newRow("artist by an alias") << aliases << "Ryuichi Sakamoto" << "" << "Merry Christmas Mr. Lawrence"
+                                        << sakamoto;
+    QTest::newRow("artist by the sort name") << aliases << "Sakamoto Ryuichi" << ""
+                                             << "Merry Christmas Mr. Lawrence" << sakamoto;
 }
 
-void MusicBrainzScriptTest::findsTheRecording()
+void MusicBrainzScriptTest::fillsTheFields()
 {
-    QFETCH(QString, path);
+    QFETCH(QString, answer);
     QFETCH(QString, artist);
     QFETCH(QString, album);
     QFETCH(QString, title);
-    QFETCH(bool, found);
     QFETCH(QStringList, fields);
 
-    const ScriptResult result = lookUp(path, artist, album, title);
-    QCOMPARE(result.found, found);
-    if (found)
+    answerSearchesWith(readData(answer));
+    const ScriptResult result = lookUp("/m/x.mp3", artist, album, title);
+    QCOMPARE(result.found, !fields.isEmpty());
+    if (result.found)
         QCOMPARE(fieldsOf(result), fields);
+}
+
+void MusicBrainzScriptTest::searchesForWhatTheFileSays_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("artist");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("query");
+
+    const QString oasis = R"(recording:"Wonderwall" AND artist:"Oasis")";
+    QTest::newRow("01 - Artist - Title") << "/m/01 - Oasis - Wonderwall.mp3" << "" << "" << oasis;
+    QTest::newRow("Artist - 01 - Title") << "/m/Oasis - 01 - Wonderwall.mp3" << "" << "" << oasis;
+    QTest::newRow("Artist - Title") << "/m/Oasis - Wonderwall.mp3" << "" << "" << oasis;
+    QTest::newRow("underscores") << "/m/03_-_Oasis_-_Wonderwall.MP3" << "" << "" << oasis;
+    QTest::newRow("Artist/Album/01 Title") << "/m/Oasis/Morning Glory/03 Wonderwall.mp3" << "" << "" << oasis;
+    QTest::newRow("tag's artist with the file's title") << "/m/Wonderwall.mp3" << "Oasis" << "" << oasis;
+    QTest::newRow("title only") << "/m/Wonderwall.mp3" << "" << "" << R"(recording:"Wonderwall")";
+    QTest::newRow("a number that is part of the title") << "/m/99 Luftballons.mp3" << "" << ""
+                                                         << R"(recording:"99 Luftballons")";
+    QTest::newRow("tag wins over the file name") << "/m/01 - Blur - Song 2.mp3" << "Oasis" << "Wonderwall" << oasis;
+    QTest::newRow("guest in brackets") << "/m/x.mp3" << "Oasis" << "Wonderwall (feat. Liam Gallagher)" << oasis;
+    QTest::newRow("guest without brackets") << "/m/x.mp3" << "Oasis" << "Wonderwall ft. Liam" << oasis;
+    QTest::newRow("version in square brackets") << "/m/x.mp3" << "Oasis" << "Wonderwall [Live]" << oasis;
+    QTest::newRow("reissue after a dash") << "/m/x.mp3" << "Oasis" << "Wonderwall - Remastered 2009" << oasis;
+    QTest::newRow("brackets that belong to the title, escaped")
+        << "/m/x.mp3" << "Dua Lipa" << "Blow Your Mind (Mwah)"
+        << R"q(recording:"Blow Your Mind \(Mwah\)" AND artist:"Dua Lipa")q";
+    QTest::newRow("any script, as UTF-8") << "/m/x.mp3" << QString::fromUtf8("坂本龍一") << "Björk: Jóga"
+                                          << QString::fromUtf8(R"(recording:"Björk\: Jóga" AND artist:"坂本龍一")");
+}
+
+void MusicBrainzScriptTest::searchesForWhatTheFileSays()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, artist);
+    QFETCH(QString, title);
+    QFETCH(QString, query);
+
+    lookUp(path, artist, "", title);
+    QCOMPARE(queryOf(musicBrainzRequests().value(0)), query);
+}
+
+void MusicBrainzScriptTest::asksAgainLooselyWhenTheExactSearchFindsNothing_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("looseQuery");
+    QTest::newRow("typo") << "Wonderwal" << "recording:(Wonderwal~) AND artist:(Oasis~)";
+    QTest::newRow("extra word") << "Wonderwall Acoustic Song"
+                                << "recording:(Wonderwall~ Acoustic~ Song~) AND artist:(Oasis~)";
+}
+
+void MusicBrainzScriptTest::asksAgainLooselyWhenTheExactSearchFindsNothing()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, looseQuery);
+
+    const QByteArray found = readData("musicbrainz-recording-search-ns2.xml");
+    const QByteArray nothing = readData("musicbrainz-recording-search-empty.xml");
+    m_server->on("/ws/2/recording", [&](QTcpSocket *socket, const WebTestServer::Request &request) {
+        socket->write(WebTestServer::answer(200, "application/xml; charset=UTF-8",
+                                            queryOf(request).contains('~') ? found : nothing));
+        socket->disconnectFromHost();
+    });
+    const ScriptResult result = lookUp("/m/x.mp3", "Oasis", "", title);
+    QVERIFY(result.found);
+    QCOMPARE(fieldsOf(result), onTheStudioAlbum);
+    QCOMPARE(queryOf(musicBrainzRequests().value(1)), looseQuery);
 }
 
 void MusicBrainzScriptTest::asksAsTheServiceWants()
 {
-    lookUp("/m/x.mp3", "Dua Lipa", "", "Blow Your Mind (Mwah)");
-    const WebTestServer::Request search = m_server->requests().first();
-    QVERIFY(search.path.startsWith("/ws/2/recording?"));
-    const QString query = QUrl::fromPercentEncoding(search.path.mid(search.path.indexOf("query=") + 6));
-    QCOMPARE(query, QString(R"q(recording:"Blow Your Mind \(Mwah\)" AND artist:"Dua Lipa")q"));
-    // "AppName/version ( contact )"
-    QVERIFY2(QRegularExpression(R"(^\S+/[\d.]+ \( \S+ \)$)").match(search.headers.value("user-agent")).hasMatch(),
-             search.headers.value("user-agent"));
+    lookUp("/m/x.mp3", "Oasis", "", "Wonderwall");
+    const QList<WebTestServer::Request> requests = musicBrainzRequests();
+    QCOMPARE(requests.size(), 2);
+    QVERIFY(requests[0].path.startsWith("/ws/2/recording?"));
+    QCOMPARE(requests[1].path, "/ws/2/release-group/" + studioGroup + "?inc=genres+tags");
+    for (const auto &request : requests) {
+        // "AppName/version ( contact )"
+        QVERIFY2(QRegularExpression(R"(^\S+/[\d.]+ \( \S+ \)$)").match(request.headers.value("user-agent")).hasMatch(),
+                 request.headers.value("user-agent"));
+        QCOMPARE(request.headers.value("accept"), "application/xml");
+    }
 }
 
-void MusicBrainzScriptTest::coverOnlyWhenTheReleaseHasFrontArt()
+void MusicBrainzScriptTest::frontCover_data()
 {
-    lookUp("/m/x.mp3", "Dua Lipa", "", "Blow Your Mind (Mwah)");
-    QCOMPARE(m_engine.GetAlbumCoverURL(), m_server->address("/caa/release/" + albumRelease + "/front-500"));
-
-    // The compilation has no index at the archive (404 here).
-    lookUp("/m/x.mp3", "Dua Lipa", "Now That's What I Call Music! 95", "Blow Your Mind (Mwah)");
-    QCOMPARE(m_engine.GetAlbumCoverURL(), QString());
-
-    m_server->page("/caa/release/" + albumRelease, R"({"images":[{"front":false,"back":true}]})", "application/json");
-    lookUp("/m/x.mp3", "Dua Lipa", "", "Blow Your Mind (Mwah)");
-    QCOMPARE(m_engine.GetAlbumCoverURL(), QString());
+    QTest::addColumn<QByteArrayList>("withFront");
+    QTest::addColumn<QString>("cover");
+    const QByteArray release = "release/" + studioRelease;
+    const QByteArray group = "release-group/" + studioGroup;
+    QTest::newRow("the release's own") << QByteArrayList{release, group} << QString(release + "/front-500");
+    QTest::newRow("the release group's when the release has none")
+        << QByteArrayList{group} << QString(group + "/front-500");
+    QTest::newRow("none") << QByteArrayList() << QString();
 }
 
-void MusicBrainzScriptTest::asksAgainWhenTheServiceIsBusy()
+void MusicBrainzScriptTest::frontCover()
 {
-    int asked = 0;
-    const QByteArray answer = readData("musicbrainz-recording-search.xml");
-    m_server->on("/ws/2/recording", [&](QTcpSocket *socket, const WebTestServer::Request &) {
-        ++asked;
-        socket->write(asked == 1 ? WebTestServer::answer(503, "application/json", R"({"error": "rate limit"})")
-                                 : WebTestServer::answer(200, "application/xml", answer));
-        socket->disconnectFromHost();
-    });
-    QVERIFY(lookUp("/m/x.mp3", "Dua Lipa", "", "Blow Your Mind (Mwah)").found);
-    QCOMPARE(asked, 2);
+    QFETCH(QByteArrayList, withFront);
+    QFETCH(QString, cover);
+
+    for (const QByteArray &path : withFront)
+        serveCover(path);
+    QVERIFY(lookUp("/m/x.mp3", "Oasis", "", "Wonderwall").found);
+    QCOMPARE(m_engine.GetAlbumCoverURL(), cover.isEmpty() ? QString() : m_server->address("/caa/" + cover));
+    // The picture itself is fetched once, by the program, from that address.
+    for (const auto &request : m_server->requests())
+        QVERIFY2(!request.path.startsWith("/archive/") || request.method == "HEAD", request.path);
 }
 
-void MusicBrainzScriptTest::serviceFailureFindsNothing()
+void MusicBrainzScriptTest::serviceFailureEndsAsNotFound_data()
 {
-    m_server->page("/ws/2/recording", R"({"error":"Not Found"})", "application/json", 404);
-    QVERIFY(!lookUp("/m/x.mp3", "Dua Lipa", "", "Blow Your Mind (Mwah)").found);
-    m_server->page("/ws/2/recording", "<html>not xml", "text/html");
-    QVERIFY(!lookUp("/m/x.mp3", "Dua Lipa", "", "Blow Your Mind (Mwah)").found);
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("statusLine");
+
+    QTest::newRow("nobody listening") << 0 << QByteArray() << "MusicBrainz cannot be reached";
+    QTest::newRow("server error") << 500 << QByteArray("<html><body>Internal Server Error</body></html>")
+                                  << "MusicBrainz answered 500";
+    QTest::newRow("busy") << 503
+                          << QByteArray(R"({"error": "Your requests are exceeding the allowable rate limit."})")
+                          << "MusicBrainz is busy";
+    QTest::newRow("not XML") << 200 << QByteArray("<html>maintenance") << "not XML";
+}
+
+void MusicBrainzScriptTest::serviceFailureEndsAsNotFound()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, statusLine);
+
+    if (status == 0) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        m_musicBrainzAddress = QStringLiteral("http://127.0.0.1:%1/ws/2/").arg(closed.serverPort());
+        closed.close();
+    } else {
+        // Retry-After 0: the program's own waiting stays out of this test.
+        m_server->page("/ws/2/recording", body, status == 200 ? "text/html" : "application/json", status,
+                       "Retry-After: 0\r\n");
+    }
+    // lookUp fails the test on a script error.
+    QVERIFY(!lookUp("/m/x.mp3", "Oasis", "", "Wonderwall").found);
+    QVERIFY2(m_status.lines.contains(statusLine), qPrintable(m_status.lines));
 }
 
 QTEST_MAIN(MusicBrainzScriptTest)

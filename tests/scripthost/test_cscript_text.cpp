@@ -111,15 +111,15 @@ void TestCScriptText::formatInternet_data()
     QTest::newRow("empty") << "" << "";
     QTest::newRow("slash") << "A/B" << "A%2FB";
     QTest::newRow("space is never plus") << "a b" << "a%20b";
-    QTest::newRow("tab has one digit") << "\t" << "%9";
-    QTest::newRow("line feed") << "\n" << "%A";
-    QTest::newRow("nul") << QString(QChar(0)) << "%0";
+    QTest::newRow("tab has two digits") << "\t" << "%09";
+    QTest::newRow("line feed") << "\n" << "%0A";
+    QTest::newRow("nul") << QString(QChar(0)) << "%00";
     QTest::newRow("unreserved marks escaped too") << "-_.~" << "%2D%5F%2E%7E";
     QTest::newRow("digits stay") << "Route 66" << "Route%2066";
-    QTest::newRow("code page letters stay") << "Björk" << "Björk";
-    QTest::newRow("code page symbols escaped") << "€©" << "%80%A9";
-    QTest::newRow("outside the code page") << "日本" << "%3F%3F";
-    QTest::newRow("high code page letter") << "Œuvre" << "Œuvre";
+    QTest::newRow("accented letter as UTF-8") << "Björk" << "Bj%C3%B6rk";
+    QTest::newRow("symbols as UTF-8") << "€©" << "%E2%82%AC%C2%A9";
+    QTest::newRow("any script") << "日本" << "%E6%97%A5%E6%9C%AC";
+    QTest::newRow("outside the basic plane") << QString::fromUtf8("\xF0\x9F\x8E\xB5") << "%F0%9F%8E%B5";
 }
 
 void TestCScriptText::formatInternet()

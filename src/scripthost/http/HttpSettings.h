@@ -17,6 +17,11 @@ struct HttpSettings
     int maxRedirects = 10;
     // Least milliseconds between the starts of two requests to a host (the
     // name also covers its sub-domains), kept across every transfer of the
-    // process. MusicBrainz blocks clients that ask more than once a second.
-    QMap<QString, int> minimumIntervals = {{QStringLiteral("musicbrainz.org"), 1000}};
+    // process. The defaults are the limits the services document for the
+    // shipped lookup scripts: MusicBrainz blocks clients that ask more than
+    // once a second, Deezer allows 50 requests in 5 seconds, the iTunes
+    // Search API about 20 a minute (past it every answer is a 403).
+    QMap<QString, int> minimumIntervals = {{QStringLiteral("musicbrainz.org"), 1000},
+                                           {QStringLiteral("api.deezer.com"), 100},
+                                           {QStringLiteral("itunes.apple.com"), 3000}};
 };

@@ -69,15 +69,18 @@ QString findYear(const QString &text)
 
 QString formatInternet(const QString &text)
 {
+    // Web services read addresses as UTF-8 today; a code-page byte would
+    // reach them as a broken character.
+    const QByteArray bytes = text.toUtf8();
     QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        const unsigned char code = Windows1252::toByte(c);
-        if (Windows1252::isAlphaNumeric(code)) {
-            result += Windows1252::fromByte(code);
+    result.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z')) {
+            result += QLatin1Char(byte);
         } else {
             result += u'%';
-            result += QString::number(code, 16).toUpper();
+            result += QString::number(code, 16).toUpper().rightJustified(2, u'0');
         }
     }
     return result;

@@ -18,8 +18,9 @@ QString trimExtra(const QString &text);
 // The first four digits that stand together, or the empty text.
 QString findYear(const QString &text);
 
-// Escapes every character that is not a letter or digit of the code page as
-// "%" plus its code in upper-case hexadecimal without a leading zero.
+// Keeps the ASCII letters and digits and escapes every other character as its
+// UTF-8 bytes, each "%" plus two upper-case hexadecimal digits (a space is
+// "%20", never "+").
 QString formatInternet(const QString &text);
 
 } // namespace TextHelpers
