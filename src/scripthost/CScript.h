@@ -9,8 +9,9 @@ class StatusSink;
 
 // The helper object lookup scripts reach as `CScript` (and, as global
 // members, without the prefix): browser waits, whole-file text, status lines,
-// text clean-up and the similarity score. It keeps no data between calls and
-// never writes back into the variables a script passes.
+// text clean-up, the similarity score and the JSON reader (ParseJson). It
+// keeps no data between calls and never writes back into the variables a
+// script passes.
 class CScript : public vbs::SimpleHostObject
 {
 public:
