@@ -10,6 +10,7 @@
 #include "scripthost/StatusSink.h"
 #include "scripthost/WebTestServer.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -67,6 +68,7 @@ private slots:
     void frontCover();
     void serviceFailureEndsAsNotFound_data();
     void serviceFailureEndsAsNotFound();
+    void keepsMusicBrainzRequestsOneSecondApartAcrossFiles();
 
 private:
     ScriptResult lookUp(const QString &path, const QString &artist, const QString &album, const QString &title);
@@ -77,15 +79,18 @@ private:
     std::unique_ptr<WebTestServer> m_server;
     QString m_musicBrainzAddress;
     RecordedStatus m_status;
-    LookupEngine m_engine;
+    std::unique_ptr<LookupEngine> m_engine;
+    QString m_coverArtAddress;
 };
 
 void MusicBrainzScriptTest::init()
 {
     m_server = std::make_unique<WebTestServer>();
     m_musicBrainzAddress = m_server->address("/ws/2/");
+    m_coverArtAddress = m_server->address("/caa/");
     m_status.lines.clear();
-    m_engine.setStatusSink(&m_status);
+    m_engine = std::make_unique<LookupEngine>();
+    m_engine->setStatusSink(&m_status);
     answerSearchesWith(readData("musicbrainz-recording-search-ns2.xml"));
     const QByteArray xml = "application/xml; charset=UTF-8";
     m_server->page("/ws/2/release-group/" + studioGroup, readData("musicbrainz-release-group-album.xml"), xml);
@@ -114,13 +119,13 @@ void MusicBrainzScriptTest::serveCover(const QByteArray &path)
 ScriptResult MusicBrainzScriptTest::lookUp(const QString &path, const QString &artist, const QString &album,
                                            const QString &title)
 {
-    if (!m_engine.LoadScript(scriptFor(m_musicBrainzAddress, m_server->address("/caa/"))))
-        qFatal("shipped script does not load: %s line %d", qPrintable(m_engine.lastError().description),
-               m_engine.lastError().line);
+    if (!m_engine->LoadScript(scriptFor(m_musicBrainzAddress, m_coverArtAddress)))
+        qFatal("shipped script does not load: %s line %d", qPrintable(m_engine->lastError().description),
+               m_engine->lastError().line);
     vbs::Variant result;
-    if (!m_engine.GetTagInfo(path, artist, album, title, &result))
-        qFatal("GetTagInfo failed: %d %s line %d", m_engine.lastError().number,
-               qPrintable(m_engine.lastError().description), m_engine.lastError().line);
+    if (!m_engine->GetTagInfo(path, artist, album, title, &result))
+        qFatal("GetTagInfo failed: %d %s line %d", m_engine->lastError().number,
+               qPrintable(m_engine->lastError().description), m_engine->lastError().line);
     return ScriptResult::read(result);
 }
 
@@ -296,7 +301,7 @@ void MusicBrainzScriptTest::frontCover()
     for (const QByteArray &path : withFront)
         serveCover(path);
     QVERIFY(lookUp("/m/x.mp3", "Oasis", "", "Wonderwall").found);
-    QCOMPARE(m_engine.GetAlbumCoverURL(), cover.isEmpty() ? QString() : m_server->address("/caa/" + cover));
+    QCOMPARE(m_engine->GetAlbumCoverURL(), cover.isEmpty() ? QString() : m_server->address("/caa/" + cover));
     // The picture itself is fetched once, by the program, from that address.
     for (const auto &request : m_server->requests())
         QVERIFY2(!request.path.startsWith("/archive/") || request.method == "HEAD", request.path);
@@ -336,6 +341,41 @@ void MusicBrainzScriptTest::serviceFailureEndsAsNotFound()
     // lookUp fails the test on a script error.
     QVERIFY(!lookUp("/m/x.mp3", "Oasis", "", "Wonderwall").found);
     QVERIFY2(m_status.lines.contains(statusLine), qPrintable(m_status.lines));
+}
+
+// Three files in a row, as the automatic mode looks them up: every request to
+// the MusicBrainz host comes at least a second after the one before, also
+// from one file to the next. The Cover Art Archive is another host and is not
+// held back.
+void MusicBrainzScriptTest::keepsMusicBrainzRequestsOneSecondApartAcrossFiles()
+{
+    HttpSettings settings;
+    settings.minimumIntervals.insert(QStringLiteral("127.0.0.1"), 1000);
+    m_engine = std::make_unique<LookupEngine>(settings);
+    m_coverArtAddress.replace("127.0.0.1", "localhost");
+
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> arrivals;
+    auto timed = [&](const QByteArray &body) {
+        return [&arrivals, &clock, body](QTcpSocket *socket, const WebTestServer::Request &) {
+            arrivals.append(clock.elapsed());
+            socket->write(WebTestServer::answer(200, "application/xml; charset=UTF-8", body));
+            socket->disconnectFromHost();
+        };
+    };
+    m_server->on("/ws/2/recording", timed(readData("musicbrainz-recording-search-ns2.xml")));
+    m_server->on("/ws/2/release-group/" + studioGroup, timed(readData("musicbrainz-release-group-album.xml")));
+
+    for (const QString path : {"/m/01 - Oasis - Wonderwall.mp3", "/m/02 - Oasis - Wonderwall.mp3",
+                               "/m/03 - Oasis - Wonderwall.mp3"})
+        QCOMPARE(fieldsOf(lookUp(path, "", "", "")), onTheStudioAlbum);
+
+    QCOMPARE(arrivals.size(), 6);
+    for (qsizetype i = 1; i < arrivals.size(); ++i)
+        // A few milliseconds for the way from the client to the server.
+        QVERIFY2(arrivals[i] - arrivals[i - 1] >= 995, qPrintable(QStringLiteral("request %1 came %2 ms after the one before")
+                                                                    .arg(i).arg(arrivals[i] - arrivals[i - 1])));
 }
 
 QTEST_MAIN(MusicBrainzScriptTest)
