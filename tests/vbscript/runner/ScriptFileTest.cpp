@@ -27,7 +27,9 @@ void ScriptFileTest::script_data()
     QDirIterator it(root, {QStringLiteral("*.vbs")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (!path.contains(QLatin1String("/host/")))
+        // Scripts under host/ need the host objects and run elsewhere; only the
+        // part below the root counts, wherever the source tree was checked out.
+        if (!path.mid(root.size()).startsWith(QLatin1String("/host/")))
             files << path;
     }
     files.sort();
