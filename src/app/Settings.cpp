@@ -97,6 +97,11 @@ int Settings::transferTimeoutSeconds() const
     return readPositive(QStringLiteral("TransferTimeout"), 30);
 }
 
+int Settings::scriptTimeLimitSeconds() const
+{
+    return readPositive(QStringLiteral("ScriptTimeLimit"), 60);
+}
+
 qint64 Settings::maxResponseBytes() const
 {
     return qint64(readPositive(QStringLiteral("MaxResponseMB"), 50)) * 1024 * 1024;

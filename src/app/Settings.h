@@ -36,6 +36,9 @@ public:
     // "MaxResponseMB"; a value that is not a whole number from 1 up reads as
     // the default (30 s, 50 MB).
     int transferTimeoutSeconds() const;
+    // How long one lookup script may work on one file before it is stopped
+    // and the next script is tried: "ScriptTimeLimit" seconds, default 60.
+    int scriptTimeLimitSeconds() const;
     qint64 maxResponseBytes() const;
 
     static QString defaultPathTemplate();

@@ -55,7 +55,8 @@ LookupStepActions::LookupStepActions(WizardWindow &window, QStringList scriptFol
                 names.append(scripts->scriptName(row));
             return names;
         },
-        [scripts](int row) { return scripts->scriptSource(row); }});
+        [scripts](int row) { return scripts->scriptSource(row); },
+        window.settings().scriptTimeLimitSeconds(), m_status.get()});
     m_picturesFollowFiles = AlbumArtFiles::followRemovals(window.fileTable(), window.tempFolderPath());
 }
 

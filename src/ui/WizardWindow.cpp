@@ -113,7 +113,10 @@ void WizardWindow::connectNavigation()
 
     connect(cmdNav[NavigationBar::Help], &QPushButton::clicked, this,
             [this] { m_navigator->showHelp(); });
-    connect(cmdNav[NavigationBar::Cancel], &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdNav[NavigationBar::Cancel], &QPushButton::clicked, this, [this] {
+        if (!m_work->stopCurrentAction())
+            close();
+    });
     connect(cmdNav[NavigationBar::Back], &QPushButton::clicked, this,
             [this] { SetStep(CurrentStep() - 1); });
     connect(cmdNav[NavigationBar::Next], &QPushButton::clicked, this,

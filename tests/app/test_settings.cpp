@@ -108,11 +108,15 @@ private slots:
         QTest::addColumn<QVariant>("megabytes");
         QTest::addColumn<int>("expectedSeconds");
         QTest::addColumn<qint64>("expectedBytes");
+        QTest::addColumn<QVariant>("scriptLimit");
+        QTest::addColumn<int>("expectedScriptSeconds");
         const qint64 mb = 1024 * 1024;
-        QTest::newRow("absent") << QVariant() << QVariant() << 30 << 50 * mb;
-        QTest::newRow("set") << QVariant("5") << QVariant(" 200 ") << 5 << 200 * mb;
-        QTest::newRow("zero and negative") << QVariant("0") << QVariant("-3") << 30 << 50 * mb;
-        QTest::newRow("garbage") << QVariant("soon") << QVariant("1.5") << 30 << 50 * mb;
+        QTest::newRow("absent") << QVariant() << QVariant() << 30 << 50 * mb << QVariant() << 60;
+        QTest::newRow("set") << QVariant("5") << QVariant(" 200 ") << 5 << 200 * mb << QVariant("90") << 90;
+        QTest::newRow("zero and negative") << QVariant("0") << QVariant("-3") << 30 << 50 * mb
+                                           << QVariant("0") << 60;
+        QTest::newRow("garbage") << QVariant("soon") << QVariant("1.5") << 30 << 50 * mb
+                                 << QVariant("a minute") << 60;
     }
 
     void transferLimits()
@@ -121,6 +125,10 @@ private slots:
         QFETCH(QVariant, megabytes);
         QFETCH(int, expectedSeconds);
         QFETCH(qint64, expectedBytes);
+        QFETCH(QVariant, scriptLimit);
+        QFETCH(int, expectedScriptSeconds);
+        if (scriptLimit.isValid())
+            store("ScriptTimeLimit", scriptLimit);
         if (timeout.isValid())
             store("TransferTimeout", timeout);
         if (megabytes.isValid())
@@ -129,6 +137,7 @@ private slots:
         const Settings settings(openStore());
         QCOMPARE(settings.transferTimeoutSeconds(), expectedSeconds);
         QCOMPARE(settings.maxResponseBytes(), expectedBytes);
+        QCOMPARE(settings.scriptTimeLimitSeconds(), expectedScriptSeconds);
     }
 
     void handEditedListValueReadsAsText()

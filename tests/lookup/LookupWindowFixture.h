@@ -9,6 +9,7 @@
 #include "filetable/AlbumArtFiles.h"
 #include "filetable/FileTable.h"
 #include "lookup/LookupEngine.h"
+#include "lookup/LookupStatusTexts.h"
 #include "platform/testing/RecordingDesktopServices.h"
 #include "platform/testing/RecordingHelpViewer.h"
 #include "platform/testing/RecordingMessageBoxes.h"
@@ -156,8 +157,15 @@ struct LookupWindowFixture
     LookupPage &page() const { return *window->lookupPage; }
     LookupPageController &lookup() const { return actions->lookupPage(); }
     QString status() const { return window->picNav->txtStatus->toPlainText(); }
-    // The status lines, without the empty first line.
+    // The status lines the scripts wrote, without the empty first line.
     QStringList statusLines() const
+    {
+        QStringList lines = allStatusLines();
+        lines.removeIf(LookupStatusTexts::isWizardLine);
+        return lines;
+    }
+    // Every status line, the wizard's own ones too.
+    QStringList allStatusLines() const
     {
         QStringList lines = status().split(u'\n');
         lines.removeAll(QString());
