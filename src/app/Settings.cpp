@@ -7,6 +7,7 @@
 namespace {
 
 const QString group = QStringLiteral("Vodovev");
+const QString turnedOffKey = QStringLiteral("ScriptsOff/");
 
 QString tickText(bool ticked)
 {
@@ -86,9 +87,29 @@ void Settings::writeScriptPositions(const QStringList &scriptNamesInOrder)
     m_store->sync();
 }
 
-void Settings::writeAtClose(const QStringList &scriptNamesInOrder, const WizardOptions &options)
+bool Settings::scriptTurnedOff(const QString &scriptName) const
+{
+    return !scriptName.isEmpty() && readTick(turnedOffKey + scriptName, false);
+}
+
+void Settings::writeScriptsTurnedOff(const QStringList &scriptNames, const QStringList &turnedOff)
+{
+    for (const QString &name : scriptNames) {
+        if (name.isEmpty())
+            continue;
+        if (turnedOff.contains(name))
+            write(turnedOffKey + name, tickText(true));
+        else
+            m_store->remove(group + QLatin1Char('/') + turnedOffKey + name);
+    }
+    m_store->sync();
+}
+
+void Settings::writeAtClose(const QStringList &scriptNamesInOrder, const QStringList &scriptsTurnedOff,
+                            const WizardOptions &options)
 {
     writeScriptPositions(scriptNamesInOrder);
+    writeScriptsTurnedOff(scriptNamesInOrder, scriptsTurnedOff);
     writeOptions(options);
 }
 

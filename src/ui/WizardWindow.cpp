@@ -202,6 +202,17 @@ QStringList WizardWindow::scriptNamesInOrder() const
     return names;
 }
 
+QStringList WizardWindow::scriptsTurnedOff() const
+{
+    QStringList names;
+    for (int row = 0; row < scriptsPage->lvWebSites->count(); ++row) {
+        const QListWidgetItem *item = scriptsPage->lvWebSites->item(row);
+        if (item->checkState() != Qt::Checked)
+            names.append(item->text());
+    }
+    return names;
+}
+
 void WizardWindow::closeEvent(QCloseEvent *event)
 {
     if (m_unloaded) {
@@ -233,7 +244,7 @@ void WizardWindow::unload()
     m_unloaded = true;
     m_fileAdder->cancel();
     try {
-        m_services.settings.writeAtClose(scriptNamesInOrder(), m_options->read());
+        m_services.settings.writeAtClose(scriptNamesInOrder(), scriptsTurnedOff(), m_options->read());
     } catch (...) {
     }
     try {

@@ -162,11 +162,26 @@ private slots:
         QCOMPARE(reread.scriptPosition(QStringLiteral("C")), QStringLiteral("3"));
     }
 
+    // Off switches are kept per script; a script that is not listed at close
+    // keeps its switch, one turned on again loses it.
+    void scriptsTurnedOffAreRemembered()
+    {
+        Settings(openStore()).writeScriptsTurnedOff({"A", "B", "Off"}, {"A", "B", "Off"});
+        Settings(openStore()).writeAtClose({"B", "C", "Off"}, {"C", "Off"}, Settings::defaults());
+
+        const Settings reread(openStore());
+        QCOMPARE(QList<bool>({reread.scriptTurnedOff("A"), reread.scriptTurnedOff("B"),
+                              reread.scriptTurnedOff("C"), reread.scriptTurnedOff("Off"),
+                              reread.scriptTurnedOff("D")}),
+                 QList<bool>({true, false, true, true, false}));
+        QCOMPARE(reread.scriptPosition("Off"), QStringLiteral("3"));
+    }
+
     void optionWinsOverScriptOfTheSameName()
     {
         WizardOptions options = Settings::defaults();
         options.pathTemplate = QStringLiteral("/music/%artist%/");
-        Settings(openStore()).writeAtClose({"Other", "Path"}, options);
+        Settings(openStore()).writeAtClose({"Other", "Path"}, {}, options);
 
         QCOMPARE(stored(QStringLiteral("Path")), QStringLiteral("/music/%artist%/"));
         QCOMPARE(stored(QStringLiteral("Other")), QStringLiteral("1"));

@@ -78,6 +78,20 @@ struct LookupWindowFixture
     LookupWindowFixture()
     {
         QDir().mkpath(scriptsFolder());
+        openWindow();
+    }
+
+    // A new window on the same settings, scripts and files on disk, as at
+    // the next start of the program.
+    void restartWindow()
+    {
+        actions.reset();
+        window.reset();
+        openWindow();
+    }
+
+    void openWindow()
+    {
         window = std::make_unique<WizardWindow>(
             WizardServices{boxes, dialogs, desktop, help, settings, tempFolder});
         actions = std::make_unique<LookupStepActions>(*window, QStringList{scriptsFolder()});

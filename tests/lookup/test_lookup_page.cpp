@@ -25,6 +25,7 @@ class LookupPageTest : public QObject
 
 private slots:
     void catalogueListAndReorder();
+    void scriptsTurnedOff();
     void tryOrderFromTheSelectedScript();
     void scriptErrorBoxAndReport();
     void notFoundMark();
@@ -79,9 +80,48 @@ void LookupPageTest::catalogueListAndReorder()
     QCOMPARE(f.page().cboScript->itemText(1), QString("One"));
     QCOMPARE(f.page().cboScript->currentIndex(), 0);
 
-    // Positions are stored at close and read at the next build (with icons).
+    // Positions are stored at close and come back whole at the next start,
+    // though no script has an icon.
     f.window->close();
     QCOMPARE(f.settings.scriptPosition("Three"), QString("1"));
+    f.restartWindow();
+    f.addFile("a.mp3");
+    f.goTo(2);
+    QCOMPARE(f.window->scriptsPage->lvWebSites->count(), 3);
+    QCOMPARE(f.actions->scriptsPage().scriptName(1), QString("Three"));
+    QCOMPARE(f.actions->scriptsPage().scriptName(2), QString("One"));
+    QCOMPARE(f.actions->scriptsPage().scriptName(3), QString("Two"));
+}
+
+// A script turned off on page 2 is neither listed nor run on page 3, and
+// stays off at the next start.
+void LookupPageTest::scriptsTurnedOff()
+{
+    LookupWindowFixture f;
+    f.addFile("a.mp3");
+    f.writeLoggingScript("S1", notFound);
+    f.writeLoggingScript("S2", notFound);
+    f.writeLoggingScript("S3", foundAll);
+    f.goTo(2);
+    QListWidget *list = f.window->scriptsPage->lvWebSites;
+    QCOMPARE(list->item(0)->checkState(), Qt::Checked);
+    const QRect box = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.topLeft() + QPoint(8, box.height() / 2));
+    QCOMPARE(list->item(1)->checkState(), Qt::Unchecked);
+
+    f.click(NavigationBar::Next);
+    QCOMPARE(f.page().cboScript->count(), 2);
+    QCOMPARE(f.page().cboScript->itemText(1), QString("S3"));
+    QCOMPARE(f.statusLines(), (QStringList{"S1(||)", "S3(||)"}));
+    f.clearStatus();
+    f.pickScript(1);
+    QCOMPARE(f.statusLines(), QStringList{"S3(||)"});
+
+    f.window->close();
+    f.restartWindow();
+    f.addFile("a.mp3");
+    f.goTo(2);
+    QCOMPARE(f.actions->scriptsPage().rowsTurnedOn(), (QList<int>{1, 3}));
 }
 
 // With four scripts and the third selected, the order is 3, 4, 1, 2, and the
