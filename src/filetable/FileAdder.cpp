@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,7 @@ struct FileAdder::Private
     bool busy = false;
     int filesFound = 0;
     int filesAdded = 0;
+    QStringList undecodable;
 
     explicit Private(FileTable &t)
         : table(t)
@@ -56,7 +58,8 @@ struct FileAdder::Private
     void enqueue(Job job);
     void joinWorker();
     void runWorker(int workerGeneration);
-    void deliver(const QList<FileTable::NewFile> &batch, int found, int workerGeneration);
+    void deliver(const QList<FileTable::NewFile> &batch, int found, const QStringList &passedOver,
+                 int workerGeneration);
     void workerDone(int workerGeneration);
 };
 
@@ -68,6 +71,7 @@ void FileAdder::Private::enqueue(Job job)
         busy = true;
         filesFound = 0;
         filesAdded = 0;
+        undecodable.clear();
         emit owner->started();
     }
     QMutexLocker lock(&mutex);
@@ -94,15 +98,20 @@ void FileAdder::Private::runWorker(int workerGeneration)
 {
     QList<FileTable::NewFile> batch;
     int found = 0;
+    QStringList passedOver;
     QElapsedTimer sinceLastBatch;
     sinceLastBatch.start();
 
     auto post = [&] {
         QMetaObject::invokeMethod(
-            owner, [this, batch, found, workerGeneration] { deliver(batch, found, workerGeneration); },
+            owner,
+            [this, batch, found, passedOver, workerGeneration] {
+                deliver(batch, found, passedOver, workerGeneration);
+            },
             Qt::QueuedConnection);
         batch.clear();
         found = 0;
+        passedOver.clear();
         sinceLastBatch.restart();
     };
     auto take = [&](const QString &path) {
@@ -129,19 +138,21 @@ void FileAdder::Private::runWorker(int workerGeneration)
                 break;
         }
         if (!job.folder.isEmpty())
-            FolderScanner::scan(job.folder, take, &cancelled);
+            FolderScanner::scan(job.folder, take, &cancelled,
+                                [&](const QStringList &names) { passedOver += names; });
     }
-    if (!batch.isEmpty() || found)
+    if (!batch.isEmpty() || found || !passedOver.isEmpty())
         post();
     QMetaObject::invokeMethod(
         owner, [this, workerGeneration] { workerDone(workerGeneration); }, Qt::QueuedConnection);
 }
 
 void FileAdder::Private::deliver(const QList<FileTable::NewFile> &batch, int found,
-                                 int workerGeneration)
+                                 const QStringList &passedOver, int workerGeneration)
 {
     if (workerGeneration != generation)
         return;
+    undecodable += passedOver;
     filesFound += found;
     filesAdded += table.appendFiles(batch);
     emit owner->progress(filesFound, filesAdded);
@@ -157,6 +168,8 @@ void FileAdder::Private::workerDone(int workerGeneration)
         return;
     lock.unlock();
     busy = false;
+    if (!undecodable.isEmpty())
+        emit owner->undecodableNamesPassedOver(std::exchange(undecodable, {}));
     emit owner->finished();
 }
 

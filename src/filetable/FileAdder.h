@@ -35,6 +35,9 @@ signals:
     // filesFound: MP3 paths met so far in this busy spell; filesAdded: rows appended.
     void progress(int filesFound, int filesAdded);
     void finished();
+    // Sent before finished() when a folder held entries whose names are not
+    // valid UTF-8 and so could not be added (see UndecodableNames).
+    void undecodableNamesPassedOver(const QStringList &shownPaths);
 
 private:
     struct Private;

@@ -134,7 +134,7 @@ void WizardWindow::connectNavigation()
     });
 
     m_filesController = std::make_unique<FilesPageController>(
-        *filesPage, *m_fileTable, *m_fileAdder, m_services.fileDialogs,
+        *filesPage, *m_fileTable, *m_fileAdder, m_services.fileDialogs, m_services.messageBoxes,
         cmdNav[NavigationBar::Next]);
 
     connect(m_work.get(), &WorkTracker::allWorkEnded, this, &WizardWindow::closeWhenWorkEnds);
