@@ -21,11 +21,32 @@ ApplyRun::ApplyRun(FileTable &table, const QString &tempFolder, const WizardOpti
 {
 }
 
-QString ApplyRun::RowErrorText(const QString &name)
+namespace {
+
+// A sentence ("The file is read-only.") as the clause after a colon ("the
+// file is read-only"); a word in capitals ("MP3") keeps its case.
+QString asClause(QString sentence)
 {
-    return QStringLiteral("Error performing selected operations on the following file:\n%1\n"
+    sentence = sentence.trimmed();
+    if (sentence.endsWith(u'.') && !sentence.endsWith(QStringLiteral("...")))
+        sentence.chop(1);
+    if (sentence.size() > 1 && !sentence[1].isUpper())
+        sentence[0] = sentence[0].toLower();
+    return sentence;
+}
+
+} // namespace
+
+QString ApplyRun::RowErrorText(const QString &path, const QStringList &reasons)
+{
+    return QStringLiteral("Error performing selected operations on the following file:\n%1: %2\n"
                           "Continuing...")
-        .arg(name);
+        .arg(path, reasons.join(QStringLiteral("; ")));
+}
+
+QString ApplyRun::KeptPictureNote(const QString &picturePath)
+{
+    return QStringLiteral("Note: your own %1 was kept in %2").arg(FileNameOf(picturePath), FolderOf(picturePath));
 }
 
 ApplyRun::Result ApplyRun::ApplyChanges(const QList<Item> &items)
@@ -45,11 +66,14 @@ ApplyRun::Result ApplyRun::ApplyChanges(const QList<Item> &items)
         }
         if (!item.ticked || item.tableRow < 0 || item.tableRow > m_table.lastFile())
             continue;
+        const QString path = m_table.row(item.tableRow).path;
         const RowOutcome outcome = applyRow(item.tableRow);
         ++result.rowsHandled;
-        if (outcome.failed) {
+        if (!outcome.note.isEmpty())
+            m_view.ShowRowNote(outcome.note);
+        if (!outcome.failures.isEmpty()) {
             ++result.rowsFailed;
-            m_view.ShowRowError(RowErrorText(outcome.name));
+            m_view.ShowRowError(RowErrorText(path, outcome.failures));
         }
     }
 
@@ -77,36 +101,49 @@ ApplyRun::RowOutcome ApplyRun::applyRow(int tableRow)
                                               : NameResult::success(FileNameOf(path));
 
     RowOutcome outcome;
-    outcome.name = name.ok() ? name.value : FileNameOf(path);
-    outcome.failed = !folder.ok() || !name.ok();
+    if (!folder.ok())
+        outcome.failures.append(QStringLiteral("no new folder: ") + asClause(folder.error));
+    if (!name.ok())
+        outcome.failures.append(QStringLiteral("no new name: ") + asClause(name.error));
+    const QString shownName = name.ok() ? name.value : FileNameOf(path);
 
     if ((m_options.newPath || m_options.newFile) && folder.ok() && name.ok()) {
         if (m_queue.QueueMove(path, folder.value + name.value))
             m_queuedRows.append(tableRow);
     }
 
-    if (m_options.albumArt && folder.ok() && !moveAlbumArt(tableRow, folder.value))
-        outcome.failed = true;
+    if (m_options.albumArt && folder.ok())
+        moveAlbumArt(tableRow, folder.value, outcome);
 
-    m_view.ShowAction(QStringLiteral("Writing ID3 tag for \"%1\"").arg(outcome.name));
-    if (!WriteTag(m_options.writeId3v1, m_options.writeId3v2, tag, path))
-        outcome.failed = true;
+    m_view.ShowAction(QStringLiteral("Writing ID3 tag for \"%1\"").arg(shownName));
+    const TagWriteResult written = WriteTag(m_options.writeId3v1, m_options.writeId3v2, tag, path);
+    if (!written)
+        outcome.failures.append(QStringLiteral("could not write the tag: ") + asClause(written.error));
     return outcome;
 }
 
-// Returns false when a picture was there but could not be placed.
-bool ApplyRun::moveAlbumArt(int tableRow, const QString &folder)
+// A picture that is there but cannot be placed fails the row, unless the
+// name was taken by a picture of the user's own, which is kept: that is a note.
+void ApplyRun::moveAlbumArt(int tableRow, const QString &folder, RowOutcome &outcome)
 {
     const QString picture = AlbumArtFiles::pathFor(m_tempFolder, tableRow);
     if (!FileExists(picture))
-        return true;
+        return;
     const NameResult artName = CleanedAlbumArtName(m_options.albumFile, m_table.row(tableRow).newTag);
-    if (!artName.ok())
-        return false;
-    if (!m_mover.MoveFile(picture, folder + artName.value).moved())
-        return false;
+    if (!artName.ok()) {
+        outcome.failures.append(QStringLiteral("no album-art name: ") + asClause(artName.error));
+        return;
+    }
+    const MoveReport moved = m_mover.MoveFile(picture, folder + artName.value);
+    if (moved.keptExisting) {
+        outcome.note = KeptPictureNote(folder + artName.value);
+        return;
+    }
+    if (!moved.moved()) {
+        outcome.failures.append(QStringLiteral("could not place the album art: ") + asClause(moved.reason));
+        return;
+    }
     m_view.ShowAction(QStringLiteral("Made album art in ") + folder);
-    return true;
 }
 
 // Moves the queued files; each file moved gets its new path in the table.

@@ -45,8 +45,11 @@ public:
 
     Result ApplyChanges(const QList<Item> &items);
 
-    // The red text shown for a failed row.
-    static QString RowErrorText(const QString &name);
+    // The red text shown for a failed row: the file's current path and the
+    // reasons, on one line under the heading.
+    static QString RowErrorText(const QString &path, const QStringList &reasons);
+    // The note for a picture of the user's own that was kept.
+    static QString KeptPictureNote(const QString &picturePath);
 
     static inline const QString LinkSentence = QStringLiteral(
         " Click the link below to go to the folder you've stored your MP3 files.");
@@ -54,12 +57,12 @@ public:
 private:
     struct RowOutcome
     {
-        QString name;   // the new name, or the current one when it cannot be made
-        bool failed = false;
+        QStringList failures; // what went wrong, each a clause ("could not write the tag: ...")
+        QString note;
     };
 
     RowOutcome applyRow(int tableRow);
-    bool moveAlbumArt(int tableRow, const QString &folder);
+    void moveAlbumArt(int tableRow, const QString &folder, RowOutcome &outcome);
     void moveQueuedFiles(Result &result);
 
     FileTable &m_table;

@@ -134,8 +134,10 @@ std::optional<MoveReport> FileMover::placeOverTakenName(Placement &placement, co
 
     if (!isOwnFile(target, existing)) {
         placement.discardCopy();
-        return failed(report, QStringLiteral("A different file named \"%1\" is already there and was kept.")
-                                  .arg(placement.name));
+        MoveReport kept = failed(report, QStringLiteral("A different file named \"%1\" is already there and was kept.")
+                                             .arg(placement.name));
+        kept.keptExisting = true;
+        return kept;
     }
     if (const int error = RenameReplacing(placement.moving(), target)) {
         placement.discardCopy();

@@ -16,6 +16,7 @@ struct MoveReport
     QString placedAt; // where the file went: `to`, or "name (2).ext" when `to` was taken
     Result result = Result::NotAttempted;
     QString reason;   // a sentence for the user when not moved
+    bool keptExisting = false; // not moved because another file had the name and was kept
 
     bool moved() const { return result == Result::Moved; }
 };

@@ -142,25 +142,28 @@ void TestApplyRun::failingRowIsReportedAndRunGoesOn_data()
     QTest::addColumn<QString>("fileTemplate");
     QTest::addColumn<QString>("artTemplate");
     QTest::addColumn<QString>("track");
-    QTest::addColumn<QString>("nameShown");
+    QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("placedAt");
     QTest::addColumn<bool>("tagWritten");
     QTest::addColumn<QString>("picture");
 
     const QString music = "music/%artist%/%album%/";
     QTest::newRow("track not a number: moved, old tag")
-        << music << "%track% %title%.mp3" << "Folder.jpg" << "x" << "x Ti.mp3"
+        << music << "%track% %title%.mp3" << "Folder.jpg" << "x"
+        << "could not write the tag: the track \"x\" is not a number"
         << "music/Art/Alb/x Ti.mp3" << false << "music/Art/Alb/Folder.jpg";
     QTest::newRow("empty folder template: not moved, no art")
-        << "" << "%track% %title%.mp3" << "Folder.jpg" << "3" << "03 Ti.mp3" << "in/song.mp3" << true << "";
+        << "" << "%track% %title%.mp3" << "Folder.jpg" << "3"
+        << "no new folder: the folder template gives no folder name" << "in/song.mp3" << true << "";
     QTest::newRow("empty name: current name shown, not moved")
-        << music << "" << "Folder.jpg" << "3" << "song.mp3" << "in/song.mp3" << true
-        << "music/Art/Alb/Folder.jpg";
+        << music << "" << "Folder.jpg" << "3" << "no new name: the name template gives no file name"
+        << "in/song.mp3" << true << "music/Art/Alb/Folder.jpg";
     QTest::newRow("forbidden characters only")
-        << music << "???" << "Folder.jpg" << "3" << "song.mp3" << "in/song.mp3" << true
-        << "music/Art/Alb/Folder.jpg";
+        << music << "???" << "Folder.jpg" << "3" << "no new name: the name template gives no file name"
+        << "in/song.mp3" << true << "music/Art/Alb/Folder.jpg";
     QTest::newRow("empty album-art name: file still moved")
-        << music << "%track% %title%.mp3" << "" << "3" << "03 Ti.mp3" << "music/Art/Alb/03 Ti.mp3" << true << "";
+        << music << "%track% %title%.mp3" << "" << "3"
+        << "no album-art name: the name template gives no file name" << "music/Art/Alb/03 Ti.mp3" << true << "";
 }
 
 void TestApplyRun::failingRowIsReportedAndRunGoesOn()
@@ -169,7 +172,7 @@ void TestApplyRun::failingRowIsReportedAndRunGoesOn()
     QFETCH(QString, fileTemplate);
     QFETCH(QString, artTemplate);
     QFETCH(QString, track);
-    QFETCH(QString, nameShown);
+    QFETCH(QString, reason);
     QFETCH(QString, placedAt);
     QFETCH(bool, tagWritten);
     QFETCH(QString, picture);
@@ -186,9 +189,10 @@ void TestApplyRun::failingRowIsReportedAndRunGoesOn()
 
     const ApplyRun::Result result = run(allTicked(m_table), chosen);
 
+    // The file's current path (before any move) and the reason, on one line.
     QCOMPARE(m_view.errors,
-             QStringList{"Error performing selected operations on the following file:\n" + nameShown
-                         + "\nContinuing..."});
+             QStringList{"Error performing selected operations on the following file:\n" + at("in/song.mp3")
+                         + ": " + reason + "\nContinuing..."});
     QCOMPARE(result.rowsFailed, 1);
     QCOMPARE(m_table.row(failing).path, at(placedAt));
     QVERIFY(QFile::exists(at(placedAt)));
@@ -270,10 +274,11 @@ void TestApplyRun::albumArtReplacesOnlyItsOwnPicture()
 
     // Pictures of one album share one name: the later one wins.
     QCOMPARE(contentOf(at("music/Art/Alb/Folder.jpg")), secondArt);
-    // A picture the user had stays; that row is reported, its song still moves.
+    // A picture the user had stays, told as a note, not an error; its song
+    // still moves.
     QCOMPARE(contentOf(at("music/Art/Mine/Folder.jpg")), QByteArray("the user's picture"));
-    QCOMPARE(m_view.errors.size(), 1);
-    QVERIFY(m_view.errors.first().contains("03 Three.mp3"));
+    QCOMPARE(m_view.errors, QStringList());
+    QCOMPARE(m_view.notes, QStringList{"Note: your own Folder.jpg was kept in " + at("music/Art/Mine/")});
     QVERIFY(QFile::exists(at("music/Art/Mine/03 Three.mp3")));
 }
 
@@ -358,7 +363,7 @@ void TestApplyRun::vanishedFileIsReportedOnce()
     const ApplyRun::Result result = run(allTicked(m_table), options());
 
     QCOMPARE(m_view.errors.size(), 1);
-    QVERIFY(m_view.errors.first().contains("01 Gone.mp3"));
+    QVERIFY(m_view.errors.first().contains(at("in/gone.mp3") + ": could not write the tag: "));
     QCOMPARE(m_view.failureMessages.size(), 1);
     QCOMPARE(m_view.failureMessages.first().size(), 1);
     QCOMPARE(m_view.failureMessages.first().first().from, at("in/gone.mp3"));
