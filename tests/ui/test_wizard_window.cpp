@@ -146,6 +146,20 @@ private slots:
         }
     }
 
+    // Every page title stays on one line within the band, whatever face
+    // stands in for Tahoma.
+    void pageTitlesFitOnOneLine()
+    {
+        WizardFixture fixture;
+        for (int step = 1; step <= 6; ++step) {
+            const QLabel *title = fixture.window->fraStep[step]->title;
+            QVERIFY(title);
+            const QFontMetrics metrics(title->font());
+            QVERIFY2(metrics.horizontalAdvance(title->text()) <= title->width(), qPrintable(title->text()));
+            QVERIFY2(title->height() < 2 * metrics.lineSpacing(), qPrintable(title->text()));
+        }
+    }
+
     void hiddenPagesTakeNoInput()
     {
         WizardFixture fixture;
