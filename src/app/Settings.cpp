@@ -58,6 +58,7 @@ WizardOptions Settings::readOptions() const
     options.newFile = readTick(QStringLiteral("NewFile"), fallback.newFile);
     options.albumFile = readText(QStringLiteral("AlbumFile"), fallback.albumFile);
     options.autoRefine = readTick(QStringLiteral("AutoRefine"), fallback.autoRefine);
+    options.embedArt = readTick(QStringLiteral("EmbedArt"), fallback.embedArt);
     return options;
 }
 
@@ -72,6 +73,7 @@ void Settings::writeOptions(const WizardOptions &options)
     write(QStringLiteral("NewFile"), tickText(options.newFile));
     write(QStringLiteral("AlbumFile"), options.albumFile);
     write(QStringLiteral("AutoRefine"), tickText(options.autoRefine));
+    write(QStringLiteral("EmbedArt"), tickText(options.embedArt));
     m_store->sync();
 }
 

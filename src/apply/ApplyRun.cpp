@@ -1,6 +1,7 @@
 #include "apply/ApplyRun.h"
 
 #include "apply/ApplyRunView.h"
+#include "apply/EmbeddedAlbumArt.h"
 #include "apply/LinkFolder.h"
 #include "filetable/AlbumArtFiles.h"
 #include "filetable/FileTable.h"
@@ -8,6 +9,7 @@
 #include "filetable/TagFile.h"
 #include "naming/NamingTemplates.h"
 
+#include <QFile>
 #include <QScopeGuard>
 
 #include <utility>
@@ -112,14 +114,27 @@ ApplyRun::RowOutcome ApplyRun::applyRow(int tableRow)
             m_queuedRows.append(tableRow);
     }
 
+    // Read before the picture moves on.
+    const QByteArray picture = m_options.embedArt && m_options.writeId3v2 ? pictureOf(tableRow) : QByteArray();
     if (m_options.albumArt && folder.ok())
         moveAlbumArt(tableRow, folder.value, outcome);
 
     m_view.ShowAction(QStringLiteral("Writing ID3 tag for \"%1\"").arg(shownName));
     const TagWriteResult written = WriteTag(m_options.writeId3v1, m_options.writeId3v2, tag, path);
-    if (!written)
+    if (!written) {
         outcome.failures.append(QStringLiteral("could not write the tag: ") + asClause(written.error));
+    } else if (!picture.isEmpty()) {
+        const EmbeddedAlbumArt::Result embedded = EmbeddedAlbumArt::embedFrontCover(path, picture);
+        if (!embedded.ok)
+            outcome.failures.append(QStringLiteral("could not embed the album art: ") + asClause(embedded.error));
+    }
     return outcome;
+}
+
+QByteArray ApplyRun::pictureOf(int tableRow) const
+{
+    QFile picture(AlbumArtFiles::pathFor(m_tempFolder, tableRow));
+    return picture.open(QIODevice::ReadOnly) ? picture.readAll() : QByteArray();
 }
 
 // A picture that is there but cannot be placed fails the row, unless the

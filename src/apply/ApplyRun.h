@@ -13,7 +13,9 @@ class FileTable;
 // The run that carries out what the user prepared: for every ticked row of
 // the confirmation list it works out the file's new folder and name, queues
 // the move, moves the file's album art beside it and writes the new tag at
-// the file's current path; then it moves all queued files in one batch.
+// the file's current path (the album art also as the tag's front cover when
+// "Embed album art" and ID3v2 are ticked); then it moves all queued files in
+// one batch.
 //
 // A failing row is shown for two seconds and the run goes on. A row whose
 // folder or name cannot be worked out is neither moved nor given album art;
@@ -63,6 +65,7 @@ private:
 
     RowOutcome applyRow(int tableRow);
     void moveAlbumArt(int tableRow, const QString &folder, RowOutcome &outcome);
+    QByteArray pictureOf(int tableRow) const;
     void moveQueuedFiles(Result &result);
 
     FileTable &m_table;

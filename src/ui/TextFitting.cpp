@@ -36,15 +36,37 @@ QStringList wrapped(const QString &paragraph, const QFontMetrics &metrics, int w
 
 } // namespace
 
+// The paragraphs as lines of at most `width`.
+QStringList wrappedAll(const QStringList &paragraphs, const QFontMetrics &metrics, int width, bool &shortened)
+{
+    QStringList lines;
+    for (const QString &paragraph : paragraphs)
+        lines += wrapped(paragraph, metrics, width, shortened);
+    return lines;
+}
+
 Fitted fit(const QString &text, const QFontMetrics &metrics, int width, int maxLines)
 {
     Fitted result;
     if (text.isEmpty() || width <= 0)
         return {text, false};
-    QStringList lines;
-    for (const QString &paragraph : text.split(u'\n'))
-        lines += wrapped(paragraph, metrics, width, result.shortened);
     maxLines = std::max(maxLines, 1);
+    QStringList paragraphs = text.split(u'\n');
+    QStringList lines = wrappedAll(paragraphs, metrics, width, result.shortened);
+    // Too many lines: the widest paragraph (a long path, usually) loses a
+    // line's width from its middle, so that its start and end stay readable.
+    while (lines.size() > maxLines) {
+        const auto widest = std::max_element(paragraphs.begin(), paragraphs.end(),
+                                             [&](const QString &a, const QString &b) {
+                                                 return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
+                                             });
+        const int advance = metrics.horizontalAdvance(*widest);
+        if (advance <= width)
+            break;
+        *widest = metrics.elidedText(*widest, Qt::ElideMiddle, std::max(width, advance - width));
+        result.shortened = true;
+        lines = wrappedAll(paragraphs, metrics, width, result.shortened);
+    }
     if (lines.size() > maxLines) {
         const QString rest = lines.mid(maxLines - 1).join(u' ');
         lines = lines.mid(0, maxLines - 1);

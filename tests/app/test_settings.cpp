@@ -65,11 +65,13 @@ private slots:
         written.newFile = false;
         written.albumFile = QStringLiteral("  cover ; art=1.jpg  ");
         written.autoRefine = false;
+        written.embedArt = false;
         Settings(openStore()).writeOptions(written);
 
         QCOMPARE(Settings(openStore()).readOptions(), written);
         QCOMPARE(stored(QStringLiteral("ID3v1")), QStringLiteral("1"));
         QCOMPARE(stored(QStringLiteral("AutoRefine")), QStringLiteral("0"));
+        QCOMPARE(stored(QStringLiteral("EmbedArt")), QStringLiteral("0"));
         QCOMPARE(stored(QStringLiteral("File")), QString());
     }
 
@@ -85,6 +87,8 @@ private slots:
         QTest::newRow("NewFile list") << "NewFile" << QVariant(QStringList{"1", "0"}) << true;
         QTest::newRow("AutoRefine zero") << "AutoRefine" << QVariant("0") << false;
         QTest::newRow("ID3v1 one") << "ID3v1" << QVariant("1") << true;
+        QTest::newRow("EmbedArt garbage: on") << "EmbedArt" << QVariant("x") << true;
+        QTest::newRow("EmbedArt zero") << "EmbedArt" << QVariant("0") << false;
     }
 
     void tickStateOtherThanZeroOrOneFallsBack()
@@ -98,7 +102,8 @@ private slots:
         const QHash<QString, bool> ticks{
             {"ID3v1", options.writeId3v1}, {"ID3v2", options.writeId3v2},
             {"AlbumArt", options.albumArt}, {"NewPath", options.newPath},
-            {"NewFile", options.newFile},  {"AutoRefine", options.autoRefine}};
+            {"NewFile", options.newFile},  {"AutoRefine", options.autoRefine},
+            {"EmbedArt", options.embedArt}};
         QCOMPARE(ticks.value(key), expected);
     }
 

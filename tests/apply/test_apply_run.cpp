@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <taglib/attachedpictureframe.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
 using namespace ApplyTestFiles;
 
 // The apply run on real files: what each option does, failing rows, name
@@ -18,6 +22,8 @@ class TestApplyRun : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void embedsTheAlbumArt_data();
+    void embedsTheAlbumArt();
     void placesFilesByOptions_data();
     void placesFilesByOptions();
     void failingRowIsReportedAndRunGoesOn_data();
@@ -449,3 +455,84 @@ void TestApplyRun::refusingDestinationKeepsFile()
 
 QTEST_MAIN(TestApplyRun)
 #include "test_apply_run.moc"
+
+namespace {
+
+// The APIC frames of a file as "type mime bytes-size", and the bytes of the
+// front cover.
+QStringList picturesIn(const QString &path, QByteArray *frontCover = nullptr)
+{
+    TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
+    QStringList frames;
+    if (!file.hasID3v2Tag())
+        return frames;
+    for (TagLib::ID3v2::Frame *frame : file.ID3v2Tag()->frameList("APIC")) {
+        const auto *apic = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame *>(frame);
+        const TagLib::ByteVector bytes = apic->picture();
+        frames.append(QString("%1 %2 %3").arg(int(apic->type())).arg(QString::fromStdString(apic->mimeType().to8Bit())).arg(bytes.size()));
+        if (frontCover && apic->type() == TagLib::ID3v2::AttachedPictureFrame::FrontCover)
+            *frontCover = QByteArray(bytes.data(), int(bytes.size()));
+    }
+    return frames;
+}
+
+void addPicture(const QString &path, TagLib::ID3v2::AttachedPictureFrame::Type type, const QByteArray &bytes)
+{
+    TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
+    auto *frame = new TagLib::ID3v2::AttachedPictureFrame;
+    frame->setType(type);
+    frame->setMimeType("image/png");
+    frame->setPicture(TagLib::ByteVector(bytes.constData(), unsigned(bytes.size())));
+    file.ID3v2Tag(true)->addFrame(frame);
+    file.save(TagLib::MPEG::File::AllTags, TagLib::File::StripNone, TagLib::ID3v2::v3);
+}
+
+} // namespace
+
+void TestApplyRun::embedsTheAlbumArt_data()
+{
+    QTest::addColumn<bool>("embed");
+    QTest::addColumn<bool>("writeV2");
+    QTest::addColumn<bool>("folderPicture");
+    QTest::newRow("embedded and beside the file") << true << true << true;
+    QTest::newRow("embedded only") << true << true << false;
+    QTest::newRow("option off") << false << true << true;
+    QTest::newRow("ID3v2 not written") << true << false << true;
+}
+
+// The row's own picture becomes the front cover of its file, replacing an
+// earlier front cover and keeping other pictures and the new tag; a row
+// without a picture gets none.
+void TestApplyRun::embedsTheAlbumArt()
+{
+    QFETCH(bool, embed);
+    QFETCH(bool, writeV2);
+    QFETCH(bool, folderPicture);
+    const int withArt = addSong(m_table, at("in/one.mp3"), tags("Art", "Alb", "One", "1"));
+    addSong(m_table, at("in/two.mp3"), tags("Art", "Alb2", "Two", "2"));
+    addPicture(at("in/one.mp3"), TagLib::ID3v2::AttachedPictureFrame::FrontCover, QByteArray(300, 'f'));
+    addPicture(at("in/one.mp3"), TagLib::ID3v2::AttachedPictureFrame::BackCover, QByteArray(200, 'b'));
+    const QStringList before = picturesIn(at("in/one.mp3"));
+    const QByteArray art = addAlbumArt(m_temp, withArt);
+    WizardOptions chosen = options();
+    chosen.embedArt = embed;
+    chosen.writeId3v2 = writeV2;
+    chosen.albumArt = folderPicture;
+
+    run(allTicked(m_table), chosen);
+
+    QCOMPARE(m_view.errors, QStringList());
+    const QString one = at("music/Art/Alb/01 One.mp3");
+    QByteArray front;
+    const QStringList pictures = picturesIn(one, &front);
+    if (embed && writeV2) {
+        QCOMPARE(pictures, (QStringList{"4 image/png 200", QString("3 image/jpeg %1").arg(art.size())}));
+        QCOMPARE(front, art);
+        QCOMPARE(TagFile::read(one)->title, QString("One"));
+    } else {
+        QCOMPARE(pictures, before);
+    }
+    QCOMPARE(QFile::exists(at("music/Art/Alb/Folder.jpg")), folderPicture);
+    QCOMPARE(picturesIn(at("music/Art/Alb2/02 Two.mp3")), QStringList());
+    QCOMPARE(MoveTestFiles::entriesUnder(at("in")), QStringList()); // no copy left behind
+}

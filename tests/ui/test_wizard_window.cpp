@@ -186,13 +186,16 @@ private slots:
             QCOMPARE(window.templatesPage->txtFilename->text(), QStringLiteral("%title%.mp3"));
             QVERIFY(window.lookupPage->chkAutoRefine->isChecked());
             QCOMPARE(window.templatesPage->txtAlbumArt->text(), QStringLiteral("Folder.jpg"));
+            QVERIFY(window.templatesPage->chkEmbedArt->isChecked());
         }
 
         WizardFixture fixture;
         fixture.window->templatesPage->txtFilename->clear();
         fixture.window->templatesPage->chkNewPath->setChecked(false);
         fixture.window->confirmPage->chkID3[1]->setChecked(true);
+        fixture.window->templatesPage->chkEmbedArt->setChecked(false);
         fixture.click(NavigationBar::Cancel);
+        QCOMPARE(fixture.storedSetting(QStringLiteral("EmbedArt")), QStringLiteral("0"));
 
         QCOMPARE(fixture.storedSetting(QStringLiteral("File")), QString());
         QCOMPARE(fixture.storedSetting(QStringLiteral("NewPath")), QStringLiteral("0"));
