@@ -7,6 +7,7 @@
 namespace {
 
 const QString group = QStringLiteral("Vodovev");
+const QString turnedOffKey = QStringLiteral("ScriptsOff/");
 
 QString tickText(bool ticked)
 {
@@ -57,6 +58,7 @@ WizardOptions Settings::readOptions() const
     options.newFile = readTick(QStringLiteral("NewFile"), fallback.newFile);
     options.albumFile = readText(QStringLiteral("AlbumFile"), fallback.albumFile);
     options.autoRefine = readTick(QStringLiteral("AutoRefine"), fallback.autoRefine);
+    options.embedArt = readTick(QStringLiteral("EmbedArt"), fallback.embedArt);
     return options;
 }
 
@@ -71,6 +73,7 @@ void Settings::writeOptions(const WizardOptions &options)
     write(QStringLiteral("NewFile"), tickText(options.newFile));
     write(QStringLiteral("AlbumFile"), options.albumFile);
     write(QStringLiteral("AutoRefine"), tickText(options.autoRefine));
+    write(QStringLiteral("EmbedArt"), tickText(options.embedArt));
     m_store->sync();
 }
 
@@ -94,15 +97,40 @@ void Settings::writeScriptPositions(const QStringList &scriptNamesInOrder)
     m_store->sync();
 }
 
-void Settings::writeAtClose(const QStringList &scriptNamesInOrder, const WizardOptions &options)
+bool Settings::scriptTurnedOff(const QString &scriptName) const
+{
+    return !scriptName.isEmpty() && readTick(turnedOffKey + scriptName, false);
+}
+
+void Settings::writeScriptsTurnedOff(const QStringList &scriptNames, const QStringList &turnedOff)
+{
+    for (const QString &name : scriptNames) {
+        if (name.isEmpty())
+            continue;
+        if (turnedOff.contains(name))
+            write(turnedOffKey + name, tickText(true));
+        else
+            m_store->remove(group + QLatin1Char('/') + turnedOffKey + name);
+    }
+    m_store->sync();
+}
+
+void Settings::writeAtClose(const QStringList &scriptNamesInOrder, const QStringList &scriptsTurnedOff,
+                            const WizardOptions &options)
 {
     writeScriptPositions(scriptNamesInOrder);
+    writeScriptsTurnedOff(scriptNamesInOrder, scriptsTurnedOff);
     writeOptions(options);
 }
 
 int Settings::transferTimeoutSeconds() const
 {
     return readPositive(QStringLiteral("TransferTimeout"), 30);
+}
+
+int Settings::scriptTimeLimitSeconds() const
+{
+    return readPositive(QStringLiteral("ScriptTimeLimit"), 60);
 }
 
 qint64 Settings::maxResponseBytes() const

@@ -30,15 +30,26 @@ public:
     // Stores the position of every script, from the top of the list down.
     void writeScriptPositions(const QStringList &scriptNamesInOrder);
 
-    // What is written at close: the script positions first, then the options,
-    // so that an option wins over a script that happens to share its key.
-    void writeAtClose(const QStringList &scriptNamesInOrder, const WizardOptions &options);
+    // Whether the user turned a script off on page 2 (kept under
+    // "ScriptsOff/<name>" in the group, "1" when off).
+    bool scriptTurnedOff(const QString &scriptName) const;
+    // Stores for each listed script whether it is off.
+    void writeScriptsTurnedOff(const QStringList &scriptNames, const QStringList &turnedOff);
+
+    // What is written at close: the script positions and off switches first,
+    // then the options, so that an option wins over a script that happens to
+    // share its key. Scripts not listed keep what was stored for them.
+    void writeAtClose(const QStringList &scriptNamesInOrder, const QStringList &scriptsTurnedOff,
+                      const WizardOptions &options);
 
     // Limits of the web transfers lookup scripts and album art make. Kept
     // only in the store, under "TransferTimeout" (seconds) and
     // "MaxResponseMB"; a value that is not a whole number from 1 up reads as
     // the default (30 s, 50 MB).
     int transferTimeoutSeconds() const;
+    // How long one lookup script may work on one file before it is stopped
+    // and the next script is tried: "ScriptTimeLimit" seconds, default 60.
+    int scriptTimeLimitSeconds() const;
     qint64 maxResponseBytes() const;
     // The least milliseconds between two requests to a host, from the
     // section [RateLimits] (host=milliseconds, outside the "Vodovev" group),

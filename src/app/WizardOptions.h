@@ -14,6 +14,7 @@ struct WizardOptions
     bool newFile = true;
     QString albumFile = QStringLiteral("Folder.jpg");
     bool autoRefine = true;
+    bool embedArt = true; // the picture also as the front cover in each file's ID3v2 tag
 
     bool operator==(const WizardOptions &) const = default;
 };

@@ -1,6 +1,7 @@
 #include "apply/ApplyRun.h"
 
 #include "apply/ApplyRunView.h"
+#include "apply/EmbeddedAlbumArt.h"
 #include "apply/LinkFolder.h"
 #include "filetable/AlbumArtFiles.h"
 #include "filetable/FileTable.h"
@@ -11,6 +12,7 @@
 #include "naming/FileOperations.h"
 #include "naming/NamingTemplates.h"
 
+#include <QFile>
 #include <QScopeGuard>
 
 #include <QSet>
@@ -47,11 +49,32 @@ ApplyRun::ApplyRun(FileTable &table, const QString &tempFolder, const WizardOpti
 
 ApplyRun::~ApplyRun() = default;
 
-QString ApplyRun::RowErrorText(const QString &name)
+namespace {
+
+// A sentence ("The file is read-only.") as the clause after a colon ("the
+// file is read-only"); a word in capitals ("MP3") keeps its case.
+QString asClause(QString sentence)
 {
-    return QStringLiteral("Error performing selected operations on the following file:\n%1\n"
+    sentence = sentence.trimmed();
+    if (sentence.endsWith(u'.') && !sentence.endsWith(QStringLiteral("...")))
+        sentence.chop(1);
+    if (sentence.size() > 1 && !sentence[1].isUpper())
+        sentence[0] = sentence[0].toLower();
+    return sentence;
+}
+
+} // namespace
+
+QString ApplyRun::RowErrorText(const QString &path, const QStringList &reasons)
+{
+    return QStringLiteral("Error performing selected operations on the following file:\n%1: %2\n"
                           "Continuing...")
-        .arg(name);
+        .arg(path, reasons.join(QStringLiteral("; ")));
+}
+
+QString ApplyRun::KeptPictureNote(const QString &picturePath)
+{
+    return QStringLiteral("Note: your own %1 was kept in %2").arg(FileNameOf(picturePath), FolderOf(picturePath));
 }
 
 ApplyRun::Result ApplyRun::ApplyChanges(const QList<Item> &items)
@@ -59,8 +82,8 @@ ApplyRun::Result ApplyRun::ApplyChanges(const QList<Item> &items)
     Result result;
     result.recovery = RunRecovery::recoverUnfinished();
     m_journal = WriteJournal::start(WriteJournal::RunKind::Apply);
-    m_tagBatch = std::make_unique<TagWriteBatch>(m_journal.get(),
-                                                 [this](int row, const QString &) { m_lateFailedRows.append(row); });
+    m_tagBatch = std::make_unique<TagWriteBatch>(
+        m_journal.get(), [this](int row, const QString &error) { m_lateFailures.append({row, error}); });
     m_view.InitProgress(0, int(items.size()));
     const auto hideProgress = qScopeGuard([this] {
         m_view.ShowAction(QString());
@@ -75,17 +98,21 @@ ApplyRun::Result ApplyRun::ApplyChanges(const QList<Item> &items)
         }
         if (!item.ticked || item.tableRow < 0 || item.tableRow > m_table.lastFile())
             continue;
+        const QString path = m_table.row(item.tableRow).path;
         const RowOutcome outcome = applyRow(item.tableRow);
         ++result.rowsHandled;
-        if (outcome.failed) {
+        if (!outcome.note.isEmpty())
+            m_view.ShowRowNote(outcome.note);
+        if (!outcome.failures.isEmpty()) {
             ++result.rowsFailed;
             m_failedRows.insert(item.tableRow);
-            m_view.ShowRowError(RowErrorText(outcome.name));
+            m_view.ShowRowError(RowErrorText(path, outcome.failures));
         }
     }
     // Every tag is on disk before any file moves.
     m_tagBatch->commit();
     reportLateFailures(result);
+    embedAlbumArt(result);
 
     m_view.ShowAction(QStringLiteral("Moving files..."));
     moveQueuedFiles(result);
@@ -115,35 +142,59 @@ ApplyRun::RowOutcome ApplyRun::applyRow(int tableRow)
                                               : NameResult::success(FileNameOf(path));
 
     RowOutcome outcome;
-    outcome.name = name.ok() ? name.value : FileNameOf(path);
-    outcome.failed = !folder.ok() || !name.ok();
+    if (!folder.ok())
+        outcome.failures.append(QStringLiteral("no new folder: ") + asClause(folder.error));
+    if (!name.ok())
+        outcome.failures.append(QStringLiteral("no new name: ") + asClause(name.error));
+    const QString shownName = name.ok() ? name.value : FileNameOf(path);
 
     if ((m_options.newPath || m_options.newFile) && folder.ok() && name.ok()) {
         if (m_queue.QueueMove(path, folder.value + name.value))
             m_queuedRows.append(tableRow);
     }
 
-    if (m_options.albumArt && folder.ok() && !moveAlbumArt(tableRow, folder.value))
-        outcome.failed = true;
+    // Read before the picture moves on.
+    const QByteArray picture = m_options.embedArt && m_options.writeId3v2 ? pictureOf(tableRow) : QByteArray();
+    if (m_options.albumArt && folder.ok())
+        moveAlbumArt(tableRow, folder.value, outcome);
 
-    m_view.ShowAction(QStringLiteral("Writing ID3 tag for \"%1\"").arg(outcome.name));
-    if (!TagFile::writeInto(*m_tagBatch, m_options.writeId3v1, m_options.writeId3v2, tag, path, tableRow))
-        outcome.failed = true;
+    m_view.ShowAction(QStringLiteral("Writing ID3 tag for \"%1\"").arg(shownName));
+    const TagWriteResult written =
+        TagFile::writeInto(*m_tagBatch, m_options.writeId3v1, m_options.writeId3v2, tag, path, tableRow);
+    if (!written)
+        outcome.failures.append(QStringLiteral("could not write the tag: ") + asClause(written.error));
+    else if (!picture.isEmpty())
+        m_artToEmbed.append({tableRow, path, picture});
     return outcome;
 }
 
-// Returns false when a picture was there but could not be placed.
-bool ApplyRun::moveAlbumArt(int tableRow, const QString &folder)
+QByteArray ApplyRun::pictureOf(int tableRow) const
+{
+    QFile picture(AlbumArtFiles::pathFor(m_tempFolder, tableRow));
+    return picture.open(QIODevice::ReadOnly) ? picture.readAll() : QByteArray();
+}
+
+// A picture that is there but cannot be placed fails the row, unless the
+// name was taken by a picture of the user's own, which is kept: that is a note.
+void ApplyRun::moveAlbumArt(int tableRow, const QString &folder, RowOutcome &outcome)
 {
     const QString picture = AlbumArtFiles::pathFor(m_tempFolder, tableRow);
     if (!FileExists(picture))
-        return true;
+        return;
     const NameResult artName = CleanedAlbumArtName(m_options.albumFile, m_table.row(tableRow).newTag);
-    if (!artName.ok())
-        return false;
+    if (!artName.ok()) {
+        outcome.failures.append(QStringLiteral("no album-art name: ") + asClause(artName.error));
+        return;
+    }
     const MoveReport placed = m_mover.MoveFile(picture, folder + artName.value);
-    if (!placed.moved())
-        return false;
+    if (placed.keptExisting) {
+        outcome.note = KeptPictureNote(folder + artName.value);
+        return;
+    }
+    if (!placed.moved()) {
+        outcome.failures.append(QStringLiteral("could not place the album art: ") + asClause(placed.reason));
+        return;
+    }
     if (m_journal) {
         const FileIdentity after = FileIdentity::ofPath(placed.placedAt).value_or(FileIdentity{});
         recordMoves(JournalRecord::Type::MoveBatchDone, m_journal->nextBatch(),
@@ -152,7 +203,6 @@ bool ApplyRun::moveAlbumArt(int tableRow, const QString &folder)
                     false);
     }
     m_view.ShowAction(QStringLiteral("Made album art in ") + folder);
-    return true;
 }
 
 // Moves the queued files; each file moved gets its new path in the table.
@@ -208,12 +258,30 @@ void ApplyRun::moveQueuedFiles(Result &result)
 // A tag that failed only when its batch was committed fails its row, once.
 void ApplyRun::reportLateFailures(Result &result)
 {
-    for (int row : std::exchange(m_lateFailedRows, {})) {
-        if (m_failedRows.contains(row))
+    for (const auto &[row, error] : std::exchange(m_lateFailures, {}))
+        reportRowFailure(result, row, QStringLiteral("could not write the tag: ") + asClause(error));
+}
+
+void ApplyRun::reportRowFailure(Result &result, int row, const QString &reason)
+{
+    if (m_failedRows.contains(row))
+        return;
+    m_failedRows.insert(row);
+    ++result.rowsFailed;
+    m_view.ShowRowError(RowErrorText(m_table.row(row).path, {reason}));
+}
+
+// The pictures go into the tags once the batch has put the tags on disk, so
+// the batch never finds a file changed under it.
+void ApplyRun::embedAlbumArt(Result &result)
+{
+    for (const ArtToEmbed &art : std::exchange(m_artToEmbed, {})) {
+        if (m_failedRows.contains(art.tableRow))
             continue;
-        m_failedRows.insert(row);
-        ++result.rowsFailed;
-        m_view.ShowRowError(RowErrorText(FileNameOf(m_table.row(row).path)));
+        const EmbeddedAlbumArt::Result embedded = EmbeddedAlbumArt::embedFrontCover(art.path, art.picture);
+        if (!embedded.ok)
+            reportRowFailure(result, art.tableRow,
+                             QStringLiteral("could not embed the album art: ") + asClause(embedded.error));
     }
 }
 

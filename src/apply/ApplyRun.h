@@ -20,7 +20,9 @@ class WriteJournal;
 // The run that carries out what the user prepared: for every ticked row of
 // the confirmation list it works out the file's new folder and name, queues
 // the move, moves the file's album art beside it and writes the new tag at
-// the file's current path; then it moves all queued files in one batch.
+// the file's current path (the album art also as the tag's front cover when
+// "Embed album art" and ID3v2 are ticked); then it moves all queued files in
+// one batch.
 //
 // A failing row is shown for two seconds and the run goes on. A row whose
 // folder or name cannot be worked out is neither moved nor given album art;
@@ -60,8 +62,11 @@ public:
 
     Result ApplyChanges(const QList<Item> &items);
 
-    // The red text shown for a failed row.
-    static QString RowErrorText(const QString &name);
+    // The red text shown for a failed row: the file's current path and the
+    // reasons, on one line under the heading.
+    static QString RowErrorText(const QString &path, const QStringList &reasons);
+    // The note for a picture of the user's own that was kept.
+    static QString KeptPictureNote(const QString &picturePath);
 
     static inline const QString LinkSentence = QStringLiteral(
         " Click the link below to go to the folder you've stored your MP3 files.");
@@ -69,14 +74,17 @@ public:
 private:
     struct RowOutcome
     {
-        QString name;   // the new name, or the current one when it cannot be made
-        bool failed = false;
+        QStringList failures; // what went wrong, each a clause ("could not write the tag: ...")
+        QString note;
     };
 
     RowOutcome applyRow(int tableRow);
-    bool moveAlbumArt(int tableRow, const QString &folder);
+    void moveAlbumArt(int tableRow, const QString &folder, RowOutcome &outcome);
+    QByteArray pictureOf(int tableRow) const;
     void moveQueuedFiles(Result &result);
     void reportLateFailures(Result &result);
+    void reportRowFailure(Result &result, int row, const QString &reason);
+    void embedAlbumArt(Result &result);
     void recordMoves(JournalRecord::Type type, quint32 batch, const QList<MoveEntry> &moves, bool flush);
 
     FileTable &m_table;
@@ -89,5 +97,12 @@ private:
     std::unique_ptr<WriteJournal> m_journal;
     std::unique_ptr<TagWriteBatch> m_tagBatch;
     QSet<int> m_failedRows;     // rows already reported as failed
-    QList<int> m_lateFailedRows; // rows whose tag failed when their batch was committed
+    QList<std::pair<int, QString>> m_lateFailures; // rows whose tag failed when their batch was committed
+    struct ArtToEmbed
+    {
+        int tableRow = -1;
+        QString path;
+        QByteArray picture;
+    };
+    QList<ArtToEmbed> m_artToEmbed; // pictures for the tags, put in after the batch
 };

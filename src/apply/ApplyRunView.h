@@ -23,6 +23,9 @@ public:
 
     // A row failed: beep, show `text` for two seconds, then clear it.
     virtual void ShowRowError(const QString &text) = 0;
+    // Something worth telling that is no failure (a picture of the user's
+    // kept in place): shown until the next error or note, without a pause.
+    virtual void ShowRowNote(const QString &text) = 0;
 
     // The window is closing: the run stops before the next file.
     virtual bool isStopRequested() const = 0;

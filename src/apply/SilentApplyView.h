@@ -13,6 +13,7 @@ public:
     void StepProgress() override {}
     void ShowAction(const QString &) override {}
     void ShowRowError(const QString &) override { ++rowErrors; }
+    void ShowRowNote(const QString &) override {}
     bool isStopRequested() const override { return stop; }
     bool ShowMoveProgress(int, int, const QString &) override { return true; }
     void ReportFailedMoves(const QList<MoveReport> &failures) override { failedMoves += int(failures.size()); }

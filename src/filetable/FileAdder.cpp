@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -48,6 +49,7 @@ struct FileAdder::Private
     bool busy = false;
     int filesFound = 0;
     int filesAdded = 0;
+    QStringList undecodable;
 
     explicit Private(FileTable &t)
         : table(t)
@@ -57,7 +59,8 @@ struct FileAdder::Private
     void enqueue(Job job);
     void joinWorker();
     void runWorker(int workerGeneration);
-    void deliver(const QList<FileTable::NewFile> &batch, const QStringList &passedOver, int found,
+    void deliver(const QList<FileTable::NewFile> &batch, const QStringList &passedOver,
+                 const QStringList &undecodableNames, int found,
                  int workerGeneration);
     void workerDone(int workerGeneration);
 };
@@ -70,6 +73,7 @@ void FileAdder::Private::enqueue(Job job)
         busy = true;
         filesFound = 0;
         filesAdded = 0;
+        undecodable.clear();
         emit owner->started();
     }
     QMutexLocker lock(&mutex);
@@ -95,7 +99,8 @@ void FileAdder::Private::joinWorker()
 void FileAdder::Private::runWorker(int workerGeneration)
 {
     QList<FileTable::NewFile> batch;
-    QStringList passedOver;
+    QStringList passedOver;       // named files that could not be read as MP3
+    QStringList undecodableNames; // entries whose names are not valid UTF-8
     int found = 0;
     QElapsedTimer sinceLastBatch;
     sinceLastBatch.start();
@@ -103,12 +108,13 @@ void FileAdder::Private::runWorker(int workerGeneration)
     auto post = [&] {
         QMetaObject::invokeMethod(
             owner,
-            [this, batch, passedOver, found, workerGeneration] {
-                deliver(batch, passedOver, found, workerGeneration);
+            [this, batch, passedOver, undecodableNames, found, workerGeneration] {
+                deliver(batch, passedOver, undecodableNames, found, workerGeneration);
             },
             Qt::QueuedConnection);
         batch.clear();
         passedOver.clear();
+        undecodableNames.clear();
         found = 0;
         sinceLastBatch.restart();
     };
@@ -138,20 +144,22 @@ void FileAdder::Private::runWorker(int workerGeneration)
                 break;
         }
         if (!job.folder.isEmpty())
-            FolderScanner::scan(job.folder, [&](const QString &path) { return take(path, false); },
-                                &cancelled);
+            FolderScanner::scan(
+                job.folder, [&](const QString &path) { return take(path, false); }, &cancelled,
+                [&](const QStringList &names) { undecodableNames += names; });
     }
-    if (!batch.isEmpty() || found)
+    if (!batch.isEmpty() || found || !passedOver.isEmpty() || !undecodableNames.isEmpty())
         post();
     QMetaObject::invokeMethod(
         owner, [this, workerGeneration] { workerDone(workerGeneration); }, Qt::QueuedConnection);
 }
 
-void FileAdder::Private::deliver(const QList<FileTable::NewFile> &batch,
-                                 const QStringList &passedOver, int found, int workerGeneration)
+void FileAdder::Private::deliver(const QList<FileTable::NewFile> &batch, const QStringList &passedOver,
+                                 const QStringList &undecodableNames, int found, int workerGeneration)
 {
     if (workerGeneration != generation)
         return;
+    undecodable += undecodableNames;
     filesFound += found;
     filesAdded += table.appendFiles(batch);
     emit owner->progress(filesFound, filesAdded);
@@ -169,6 +177,8 @@ void FileAdder::Private::workerDone(int workerGeneration)
         return;
     lock.unlock();
     busy = false;
+    if (!undecodable.isEmpty())
+        emit owner->undecodableNamesPassedOver(std::exchange(undecodable, {}));
     emit owner->finished();
 }
 

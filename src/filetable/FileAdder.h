@@ -41,6 +41,9 @@ signals:
     // Paths given to addNamedFiles() that were not read as MP3 files.
     void passedOver(const QStringList &paths);
     void finished();
+    // Sent before finished() when a folder held entries whose names are not
+    // valid UTF-8 and so could not be added (see UndecodableNames).
+    void undecodableNamesPassedOver(const QStringList &shownPaths);
 
 private:
     struct Private;

@@ -1,6 +1,7 @@
 #include "filetable/FolderScanner.h"
 
 #include "filetable/PathFunctions.h"
+#include "filetable/UndecodableNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,7 +49,7 @@ bool visitOwnFiles(const QDir &dir, const FolderScanner::Visitor &visit,
 } // namespace
 
 void FolderScanner::scan(const QString &folder, const Visitor &visit,
-                         const std::atomic_bool *cancelled)
+                         const std::atomic_bool *cancelled, const UndecodableVisitor &undecodable)
 {
     // Depth first with an explicit stack (deep trees need no deep call stack);
     // subfolders are pushed in reverse so they come off in name order.
@@ -69,6 +70,11 @@ void FolderScanner::scan(const QString &folder, const Visitor &visit,
         const QDir dir(current);
         if (!visitOwnFiles(dir, visit, cancelled))
             return;
+        if (undecodable) {
+            const QStringList names = UndecodableNames::in(current);
+            if (!names.isEmpty())
+                undecodable(names);
+        }
         const QFileInfoList subfolders =
             inNameOrder(dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort));
         for (auto it = subfolders.crbegin(); it != subfolders.crend(); ++it)

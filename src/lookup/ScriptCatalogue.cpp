@@ -9,6 +9,9 @@
 #include <QImageReader>
 #include <QStringDecoder>
 
+#include <climits>
+#include <numeric>
+
 namespace {
 
 constexpr int kExtensionLength = 4; // ".als"
@@ -70,6 +73,7 @@ QStringList ScriptCatalogue::listScriptFiles(const QStringList &folders)
 QList<CatalogueScript> ScriptCatalogue::build(const QStringList &scriptFiles, const PositionLookup &positions)
 {
     QList<CatalogueScript> rows;
+    QList<std::optional<int>> saved;
     for (const QString &file : scriptFiles) {
         const std::optional<QByteArray> bytes = readWhole(file);
         if (!bytes)
@@ -80,14 +84,12 @@ QList<CatalogueScript> ScriptCatalogue::build(const QStringList &scriptFiles, co
         script.source = decodeSource(*bytes);
         const QString iconFile = script.basePath + QStringLiteral(".ico");
         script.hasIconFile = QFileInfo(iconFile).isFile();
-        if (!script.hasIconFile) {
-            rows.append(std::move(script));
-            continue;
-        }
-        script.icon = readIcon(iconFile);
-        const std::optional<int> position = parsePosition(positions ? positions(script.name) : QString());
-        place(rows, std::move(script), position);
+        if (script.hasIconFile)
+            script.icon = readIcon(iconFile);
+        saved.append(parsePosition(positions ? positions(script.name) : QString()));
+        rows.append(std::move(script));
     }
+    order(rows, saved);
     return rows;
 }
 
@@ -100,12 +102,19 @@ std::optional<int> ScriptCatalogue::parsePosition(const QString &stored)
     return position;
 }
 
-void ScriptCatalogue::place(QList<CatalogueScript> &rows, CatalogueScript script, std::optional<int> position)
+void ScriptCatalogue::order(QList<CatalogueScript> &rows, const QList<std::optional<int>> &positions)
 {
-    if (position && *position <= rows.size() + 1)
-        rows.insert(*position - 1, std::move(script));
-    else
-        rows.append(std::move(script));
+    QList<qsizetype> indices(rows.size());
+    std::iota(indices.begin(), indices.end(), 0);
+    // Without a position a row sorts after every row with one.
+    const auto key = [&](qsizetype index) { return positions.at(index).value_or(INT_MAX); };
+    std::stable_sort(indices.begin(), indices.end(),
+                     [&](qsizetype a, qsizetype b) { return key(a) < key(b); });
+    QList<CatalogueScript> ordered;
+    ordered.reserve(rows.size());
+    for (qsizetype index : indices)
+        ordered.append(std::move(rows[index]));
+    rows = std::move(ordered);
 }
 
 QString ScriptCatalogue::decodeSource(const QByteArray &bytes)

@@ -9,11 +9,10 @@
 #include <optional>
 
 // Builds the list of installed lookup scripts in the order a lookup tries
-// them. Scripts are met folder by folder, each folder in name order; a
-// script with an icon is placed by its saved position (inserted as row p when
-// p is at most the row count + 1, else appended), a script without an icon is
-// appended. Because rows are placed one at a time, the saved order comes back
-// only where the order in which the scripts are met allows it.
+// them. Scripts are met folder by folder, each folder in name order. Every
+// script with a saved position (icon or not) comes in the order of the saved
+// positions, so the order the user last left comes back whole; scripts
+// without one (newly installed) follow in the order they were met.
 class ScriptCatalogue
 {
 public:
@@ -34,8 +33,8 @@ public:
     // not a whole number from 1 up.
     static std::optional<int> parsePosition(const QString &stored);
 
-    // Puts `script` into `rows` by the insertion rule.
-    static void place(QList<CatalogueScript> &rows, CatalogueScript script, std::optional<int> position);
+    // Orders `rows` by their saved positions (one per row, nothing for none).
+    static void order(QList<CatalogueScript> &rows, const QList<std::optional<int>> &positions);
 
     // Script files are usually UTF-8 on Linux; text that is not valid UTF-8
     // is read as Windows-1252, one character per byte, as the Windows program

@@ -2,10 +2,40 @@
 
 #include "filetable/AlbumArtFiles.h"
 #include "filetable/FileTable.h"
+#include "filetable/PathFunctions.h"
 #include "lookup/AlbumArtDownload.h"
 #include "lookup/LookupEngine.h"
 #include "lookup/LookupView.h"
+#include "lookup/LookupStatusTexts.h"
 #include "lookup/ScriptErrorText.h"
+
+#include <QFile>
+#include <QTimer>
+
+namespace {
+
+// Stops the engine's script when `seconds` have passed while it lives, and
+// tells so through `timedOut`; the waits of a running script let the timer
+// fire.
+class TimeLimit
+{
+public:
+    TimeLimit(int seconds, LookupEngine &engine, bool &timedOut)
+    {
+        timedOut = false;
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [&engine, &timedOut] {
+            timedOut = true;
+            engine.requestStop();
+        });
+        m_timer.start(std::chrono::seconds(seconds));
+    }
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
 
 TagLookup::TagLookup(FileTable &table, LookupEngine &engine, LookupView &view, QString tempFolder)
     : m_table(table)
@@ -22,17 +52,23 @@ bool TagLookup::LookupTags(bool forceApply)
         return false;
     m_view.showCurrentTag(m_table.row(file).current);
     m_errorReport.clear();
+    m_stopped = false;
 
     const bool found = tryScripts(file);
     m_view.clearNewTags();
-    if (m_engine.stopRequested())
+    if (m_stopped) {
+        showKeptNewTag(file);
         return false;
+    }
 
-    if (found)
-        applyFound(file, forceApply);
-    else
+    if (!found) {
         markNotFound(file);
-    return found;
+        return false;
+    }
+    applyFound(file, forceApply);
+    if (m_stopped) // during the picture's address or download
+        m_view.showStatusLine(LookupStatusTexts::stopped);
+    return true;
 }
 
 bool TagLookup::tryScripts(int file)
@@ -42,16 +78,16 @@ bool TagLookup::tryScripts(int file)
     if (row < 1)
         row = 1;
     for (int tries = 0; tries < count; ++tries) {
-        // Copies: the page's own handlers may run while the script waits.
+        // A copy: the page's own handlers may run while the script waits.
         const FileRow target = m_table.row(file);
         m_result = ScriptResult();
         vbs::Variant result;
-        const bool ran = m_engine.LoadScript(m_view.scriptSource(row))
-                         && m_engine.GetTagInfo(target.path, target.current.artist,
-                                                target.current.album, target.current.title, &result);
-        if (m_engine.stopRequested())
+        const bool ran = runScript(row, target, &result);
+        if (m_stopped)
             return false;
-        if (!ran) {
+        if (timedOut(row)) {
+            // Passed over like a script that found nothing.
+        } else if (!ran) {
             reportScriptError(file);
         } else {
             m_result = ScriptResult::read(result);
@@ -61,6 +97,42 @@ bool TagLookup::tryScripts(int file)
         row = row % count + 1;
     }
     return false;
+}
+
+bool TagLookup::runScript(int row, const FileRow &target, vbs::Variant *result)
+{
+    m_view.showStatusLine(LookupStatusTexts::running(m_view.scriptName(row), FileNameOf(target.path)));
+    const TimeLimit limit(m_timeLimitSeconds, m_engine, m_timedOut);
+    return m_engine.LoadScript(m_view.scriptSource(row))
+           && m_engine.GetTagInfo(target.path, target.current.artist, target.current.album,
+                                  target.current.title, result);
+}
+
+// After a time-out the engine is made ready again, so that the stop does
+// not carry over to what comes next.
+bool TagLookup::timedOut(int row)
+{
+    if (!m_timedOut)
+        return false;
+    m_engine.InitScriptEngine();
+    m_view.showStatusLine(LookupStatusTexts::timedOut(m_view.scriptName(row), m_timeLimitSeconds));
+    return true;
+}
+
+void TagLookup::stop()
+{
+    m_stopped = true;
+    m_engine.requestStop();
+}
+
+void TagLookup::showKeptNewTag(int file)
+{
+    m_view.showStatusLine(LookupStatusTexts::stopped);
+    const FileRow &row = m_table.row(file);
+    if (!row.changed)
+        return;
+    for (int field = 1; field <= TagFields::FieldCount; ++field)
+        m_view.showNewTagQuietly(field, row.newTag.field(field));
 }
 
 void TagLookup::reportScriptError(int file)
@@ -90,13 +162,22 @@ void TagLookup::applyFound(int file, bool forceApply)
     }
 }
 
+// The picture belongs to the match just applied: an earlier match's picture
+// goes first, whether or not the new match brings one.
 void TagLookup::fetchAlbumArt(int file)
 {
-    const QString address = m_engine.GetAlbumCoverURL();
+    const QString picture = AlbumArtFiles::pathFor(m_tempFolder, file);
+    QFile::remove(picture);
+    QString address;
+    {
+        const TimeLimit limit(m_timeLimitSeconds, m_engine, m_timedOut);
+        address = m_engine.GetAlbumCoverURL();
+    }
+    if (m_timedOut)
+        m_engine.InitScriptEngine();
     if (address.isEmpty() || m_engine.stopRequested())
         return;
-    AlbumArtDownload::fetchInto(m_engine.net(), m_engine.client(), address,
-                                AlbumArtFiles::pathFor(m_tempFolder, file));
+    AlbumArtDownload::fetchInto(m_engine.net(), m_engine.client(), address, picture);
 }
 
 void TagLookup::markNotFound(int file)
@@ -108,15 +189,20 @@ void TagLookup::markNotFound(int file)
 
 void TagLookup::ShowNewField(int field, const QString &value)
 {
+    const int file = m_view.selectedFile();
+    const bool known = file >= 0 && file <= m_table.lastFile();
+    QString shown = value;
     if (m_view.useCurrentTicked(field)) {
         m_view.showCurrentInNewTag(field);
-        return;
+        if (!known)
+            return;
+        shown = m_table.row(file).current.field(field);
+    } else {
+        m_view.setNewTag(field, value);
+        if (!known)
+            return;
     }
-    m_view.setNewTag(field, value);
-    const int file = m_view.selectedFile();
-    if (file < 0 || file > m_table.lastFile())
-        return;
-    m_table.setNewField(file, field, value);
+    m_table.setNewField(file, field, shown);
     m_table.setChanged(file, true);
 }
 

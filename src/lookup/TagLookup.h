@@ -4,6 +4,11 @@
 
 #include <QString>
 
+struct FileRow;
+namespace vbs {
+class Variant;
+}
+
 class FileTable;
 class LookupEngine;
 class LookupView;
@@ -16,21 +21,33 @@ class LookupView;
 // fetched, unless the file was changed before and the caller does not force
 // the new result (then the kept values are shown again). Files no script
 // finds carry the mark "! " in the file list.
+//
+// The status box names each script as it starts. A script gets a time limit
+// per file (its GetTagInfo and its GetAlbumCoverURL): past it the script is
+// stopped, a status line says so and the next script is tried.
 class TagLookup
 {
 public:
     static inline const QString notFoundMark = QStringLiteral("! ");
 
+    static constexpr int defaultTimeLimitSeconds = 60;
+
     TagLookup(FileTable &table, LookupEngine &engine, LookupView &view, QString tempFolder);
 
+    void setTimeLimitSeconds(int seconds) { m_timeLimitSeconds = seconds; }
+
     // Found or not. A lookup stopped by the user ends at once: no further
-    // script is tried, the boxes are emptied and the file keeps its new tag
-    // and its mark.
+    // script is tried, the boxes show the file's kept new tag (empty when it
+    // has none) and the file keeps its new tag, its picture and its mark.
     bool LookupTags(bool forceApply);
 
+    // Stops the running lookup (see LookupTags); wasStopped() tells until
+    // the next lookup starts.
+    void stop();
+    bool wasStopped() const { return m_stopped; }
+
     // One found value into the page and into the selected file's new tag;
-    // with "Use Current" ticked, the box shows the current value and nothing
-    // is stored.
+    // with "Use Current" ticked, the current value takes its place in both.
     void ShowNewField(int field, const QString &value);
 
     // The errors of the latest lookup, each entry ended by the character 0.
@@ -41,6 +58,9 @@ public:
 
 private:
     bool tryScripts(int file);
+    bool runScript(int row, const FileRow &target, vbs::Variant *result);
+    bool timedOut(int row);
+    void showKeptNewTag(int file);
     void reportScriptError(int file);
     void applyFound(int file, bool forceApply);
     void fetchAlbumArt(int file);
@@ -52,4 +72,7 @@ private:
     QString m_tempFolder;
     QString m_errorReport;
     ScriptResult m_result;
+    int m_timeLimitSeconds = defaultTimeLimitSeconds;
+    bool m_timedOut = false;
+    bool m_stopped = false;
 };

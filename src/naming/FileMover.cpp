@@ -1,5 +1,6 @@
 #include "naming/FileMover.h"
 
+#include "naming/LinkCopy.h"
 #include "naming/NameFitting.h"
 #include "naming/PartialCopy.h"
 #include "naming/PartialFile.h"
@@ -44,7 +45,7 @@ struct FileMover::Placement
     QString name;
     Status source;
     WhenNameTaken rule;
-    QString partialCopy; // set once the file has been copied across file systems
+    QString partialCopy; // the file copied across file systems, or the link made anew
 
     const QString &moving() const { return partialCopy.isEmpty() ? from : partialCopy; }
     void discardCopy()
@@ -87,13 +88,18 @@ MoveReport FileMover::move(const QString &from, const QString &to, WhenNameTaken
 
 MoveReport FileMover::place(Placement &placement, MoveReport report)
 {
+    if (placement.source.isLink) {
+        // A new link pointing at the same file takes the old one's place.
+        const PartialCopy copy = CopyLinkToPartialFile(placement.from, placement.folder);
+        if (!copy.ok())
+            return failed(report, copy.error);
+        placement.partialCopy = copy.path;
+    }
     for (int number = 1; number <= HighestNumberedName; ++number) {
         const QString target = placement.folder
                                + (number == 1 ? placement.name : NumberedName(placement.name, number));
         int error = RenameNoReplace(placement.moving(), target);
         if (error == EXDEV && placement.partialCopy.isEmpty()) {
-            if (placement.source.isLink)
-                return failed(report, QStringLiteral("A link cannot be moved to another file system."));
             const PartialCopy copy = CopyToPartialFile(placement.from, placement.folder);
             if (!copy.ok())
                 return failed(report, copy.error);
@@ -120,6 +126,7 @@ std::optional<MoveReport> FileMover::placeOverTakenName(Placement &placement, co
 {
     const Status existing = StatusOf(target);
     if (existing.isSameFileAs(placement.source)) {
+        placement.discardCopy();
         if (const int error = renameSameFile(placement.from, target, placement.folder))
             return failed(report, QStringLiteral("The file could not be renamed: %1").arg(ErrorText(error)));
         return finish(placement, report, target);
@@ -129,8 +136,10 @@ std::optional<MoveReport> FileMover::placeOverTakenName(Placement &placement, co
 
     if (!isOwnFile(target, existing)) {
         placement.discardCopy();
-        return failed(report, QStringLiteral("A different file named \"%1\" is already there and was kept.")
-                                  .arg(placement.name));
+        MoveReport kept = failed(report, QStringLiteral("A different file named \"%1\" is already there and was kept.")
+                                             .arg(placement.name));
+        kept.keptExisting = true;
+        return kept;
     }
     if (const int error = RenameReplacing(placement.moving(), target)) {
         placement.discardCopy();

@@ -18,6 +18,7 @@ struct MoveReport
     Result result = Result::NotAttempted;
     QString reason;   // a sentence for the user when not moved
     QStringList createdFolders; // folders made for the move, outermost first
+    bool keptExisting = false; // not moved because another file had the name and was kept
 
     bool moved() const { return result == Result::Moved; }
 };

@@ -139,7 +139,11 @@ NameResult CleanedNewFolder(const QString &pathTemplate, const TagFields &tags,
 
 NameResult CleanedNewFileName(const QString &nameTemplate, const TagFields &tags)
 {
-    return CleanName(NewFileName(nameTemplate, tags), false);
+    const NameResult name = CleanName(NewFileName(nameTemplate, tags), false);
+    if (!name.ok() || nameTemplate.trimmed().endsWith(QStringLiteral(".mp3"), Qt::CaseInsensitive))
+        return name;
+    // Cleaned again so that a long name is shortened before the extension.
+    return CleanName(name.value + QStringLiteral(".mp3"), false);
 }
 
 NameResult CleanedAlbumArtName(const QString &artTemplate, const TagFields &tags)

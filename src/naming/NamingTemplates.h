@@ -44,5 +44,8 @@ NameResult ResolveFolder(const QString &cleanedPath, const QString &currentFolde
 // The three steps the apply run needs, each giving a usable name or a reason.
 NameResult CleanedNewFolder(const QString &pathTemplate, const TagFields &tags,
                             const QString &currentFolder);
+// A file-name template that does not end in ".mp3" (any letter case) gets
+// ".mp3" added to its cleaned name, so every file stays an MP3 file that Add
+// Folder finds again.
 NameResult CleanedNewFileName(const QString &nameTemplate, const TagFields &tags);
 NameResult CleanedAlbumArtName(const QString &artTemplate, const TagFields &tags);

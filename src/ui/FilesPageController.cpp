@@ -3,6 +3,7 @@
 #include "filetable/FileAdder.h"
 #include "filetable/FileTable.h"
 #include "platform/FileDialogs.h"
+#include "platform/MessageBoxes.h"
 #include "ui/FileListView.h"
 #include "ui/pages/FilesPage.h"
 
@@ -16,12 +17,14 @@
 #include <algorithm>
 
 FilesPageController::FilesPageController(FilesPage &page, FileTable &table, FileAdder &adder,
-                                         FileDialogs &dialogs, QPushButton *next, QObject *parent)
+                                         FileDialogs &dialogs, MessageBoxes &messageBoxes,
+                                         QPushButton *next, QObject *parent)
     : QObject(parent)
     , m_page(page)
     , m_table(table)
     , m_adder(adder)
     , m_dialogs(dialogs)
+    , m_messageBoxes(messageBoxes)
     , m_next(next)
 {
     connect(m_page.cmdAdd, &QPushButton::clicked, this, &FilesPageController::addChosenFiles);
@@ -35,6 +38,22 @@ FilesPageController::FilesPageController(FilesPage &page, FileTable &table, File
     connect(&m_adder, &FileAdder::started, this, [this] { showBusy(true); });
     connect(&m_adder, &FileAdder::finished, this, [this] { showBusy(false); });
     connect(&m_adder, &FileAdder::progress, this, &FilesPageController::showProgress);
+    // Queued: the box waits until the page has shown that the adding ended.
+    connect(&m_adder, &FileAdder::undecodableNamesPassedOver, this,
+            [this](const QStringList &paths) { m_messageBoxes.information(undecodableNamesMessage(paths)); },
+            Qt::QueuedConnection);
+}
+
+QString FilesPageController::undecodableNamesMessage(const QStringList &shownPaths)
+{
+    constexpr int shownAtMost = 20;
+    QString text = QStringLiteral("%1 files could not be added because their names are not valid UTF-8:")
+                       .arg(shownPaths.size());
+    for (const QString &path : shownPaths.mid(0, shownAtMost))
+        text += u'\n' + path;
+    if (shownPaths.size() > shownAtMost)
+        text += QStringLiteral("\n... and %1 more").arg(shownPaths.size() - shownAtMost);
+    return text;
 }
 
 void FilesPageController::addChosenFiles()

@@ -6,6 +6,7 @@ class FileAdder;
 class FileDialogs;
 class FilesPage;
 class FileTable;
+class MessageBoxes;
 class QMimeData;
 class QPushButton;
 
@@ -18,7 +19,12 @@ class FilesPageController : public QObject
     Q_OBJECT
 public:
     FilesPageController(FilesPage &page, FileTable &table, FileAdder &adder,
-                        FileDialogs &dialogs, QPushButton *next, QObject *parent = nullptr);
+                        FileDialogs &dialogs, MessageBoxes &messageBoxes, QPushButton *next,
+                        QObject *parent = nullptr);
+
+    // The one message after Add Folder about entries whose names are not
+    // valid UTF-8: the count, then the paths (the first 20 of them).
+    static QString undecodableNamesMessage(const QStringList &shownPaths);
 
     void addChosenFiles();
     void addChosenFolder();
@@ -33,6 +39,7 @@ private:
     FileTable &m_table;
     FileAdder &m_adder;
     FileDialogs &m_dialogs;
+    MessageBoxes &m_messageBoxes;
     QPushButton *m_next;
     bool m_holdingNext = false;
 };

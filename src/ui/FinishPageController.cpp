@@ -7,6 +7,8 @@
 #include "platform/MessageBoxes.h"
 #include "platform/WorkTracker.h"
 #include "ui/ClickableLabel.h"
+#include "ui/TextFitting.h"
+#include "ui/WizardLook.h"
 #include "ui/pages/FinishPage.h"
 
 #include <QApplication>
@@ -85,16 +87,23 @@ void FinishPageController::StepProgress()
 
 void FinishPageController::ShowAction(const QString &text)
 {
-    m_page.lAction->setText(text);
+    TextFitting::showFitted(m_page.lAction, text);
     QCoreApplication::processEvents();
 }
 
 void FinishPageController::ShowRowError(const QString &text)
 {
     QApplication::beep();
-    m_page.lError->setText(text);
+    WizardLook::setTextColour(m_page.lError, WizardLook::errorRed);
+    TextFitting::showFitted(m_page.lError, text);
     pauseForError();
-    m_page.lError->clear();
+    TextFitting::showFitted(m_page.lError, QString());
+}
+
+void FinishPageController::ShowRowNote(const QString &text)
+{
+    WizardLook::setTextColour(m_page.lError, Qt::black);
+    TextFitting::showFitted(m_page.lError, text);
 }
 
 // Lets window events run for two seconds, or until the window asks the run

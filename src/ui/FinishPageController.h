@@ -36,6 +36,7 @@ public:
     void StepProgress() override;
     void ShowAction(const QString &text) override;
     void ShowRowError(const QString &text) override;
+    void ShowRowNote(const QString &text) override;
     bool isStopRequested() const override;
     bool ShowMoveProgress(int done, int total, const QString &file) override;
     void ReportFailedMoves(const QList<MoveReport> &failures) override;

@@ -9,6 +9,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/MessageBoxes.h"
 #include "platform/WorkTracker.h"
+#include "scripthost/StatusSink.h"
 #include "scripthost/browser/Web.h"
 #include "ui/ClickableLabel.h"
 #include "ui/ScriptWebView.h"
@@ -24,6 +25,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+
+#include <optional>
 
 namespace {
 
@@ -64,6 +67,28 @@ private:
     bool &m_flag;
 };
 
+// While it lives, the Cancel button reads "Stop" and stops instead of
+// closing the window (Esc presses it too).
+class CancelStops
+{
+public:
+    CancelStops(QPushButton *cancel, WorkTracker &work, std::function<void()> stop)
+        : m_cancel(cancel)
+        , m_caption(cancel->text())
+        , m_action(work, std::move(stop))
+    {
+        m_cancel->setText(QStringLiteral("Stop"));
+    }
+    ~CancelStops() { m_cancel->setText(m_caption); }
+    CancelStops(const CancelStops &) = delete;
+    CancelStops &operator=(const CancelStops &) = delete;
+
+private:
+    QPushButton *m_cancel;
+    QString m_caption;
+    WorkTracker::StopAction m_action;
+};
+
 } // namespace
 
 LookupPageController::LookupPageController(const Parts &parts, QObject *parent)
@@ -74,6 +99,7 @@ LookupPageController::LookupPageController(const Parts &parts, QObject *parent)
 {
     m_webView = ScriptWebView::placeInto(m_page.web);
     m_webView->follow(m_parts.engine.web());
+    m_lookup.setTimeLimitSeconds(m_parts.scriptTimeLimitSeconds);
     connect(&m_parts.work, &WorkTracker::stopRequested, this, &LookupPageController::stop);
     connectControls();
 }
@@ -92,6 +118,8 @@ void LookupPageController::connectControls()
     for (int field = 1; field <= TagFields::FieldCount; ++field) {
         connect(m_page.txtNewTag[field], &QLineEdit::textChanged, this,
                 [this, field] { txtNewTag_Change(field); });
+        connect(m_page.chkCurrent[field], &QCheckBox::clicked, this,
+                [this, field](bool ticked) { chkCurrent_Click(field, ticked); });
     }
 }
 
@@ -119,7 +147,7 @@ void LookupPageController::cboFiles_Click()
     if (SuppressEvents)
         return;
     LookupTags(false);
-    if (!m_parts.engine.stopRequested())
+    if (!m_lookup.wasStopped())
         DoRefineIfRequired();
 }
 
@@ -138,6 +166,10 @@ bool LookupPageController::LookupTags(bool forceApply)
     WorkTracker::Guard working(m_parts.work);
     const DisabledWhile locked{m_page.cboFiles, m_page.cboScript, m_page.chkAutomatic,
                                m_parts.cmdNav[NavigationBar::Back], m_parts.cmdNav[NavigationBar::Next]};
+    // The automatic run has its own way to stop (Esc), with Cancel disabled.
+    std::optional<CancelStops> stopButton;
+    if (!m_automaticRunning)
+        stopButton.emplace(m_parts.cmdNav[NavigationBar::Cancel], m_parts.work, [this] { stop(); });
     return m_lookup.LookupTags(forceApply);
 }
 
@@ -191,6 +223,19 @@ void LookupPageController::txtNewTag_Change(int field)
     m_parts.table.setChanged(file, true);
 }
 
+// Ticking shows the current value in the box; for a file that has a new tag
+// the current value also takes the place of the new one. Unticking leaves the
+// box for the user to edit.
+void LookupPageController::chkCurrent_Click(int field, bool ticked)
+{
+    const int file = selectedFile();
+    if (!ticked || file < 0 || m_lookupRunning)
+        return;
+    showCurrentInNewTag(field);
+    if (m_parts.table.row(file).changed)
+        m_parts.table.setNewField(file, field, m_parts.table.row(file).current.field(field));
+}
+
 void LookupPageController::imgPlay_Click()
 {
     const int file = selectedFile();
@@ -233,7 +278,7 @@ void LookupPageController::runAutomatic(int fileCount)
             SuppressEvents = true;
             m_page.cboFiles->setCurrentIndex(file);
             const bool found = LookupTags(false);
-            if (m_automaticStopped || m_parts.engine.stopRequested()) {
+            if (m_automaticStopped || m_lookup.wasStopped()) {
                 SuppressEvents = false;
                 break;
             }
@@ -285,7 +330,7 @@ void LookupPageController::stop()
 {
     m_automaticStopped = true;
     if (m_lookupRunning)
-        m_parts.engine.requestStop();
+        m_lookup.stop();
 }
 
 void LookupPageController::InitProgress(int bar, int minimum, int maximum)
@@ -326,6 +371,11 @@ QString LookupPageController::scriptSource(int row) const
     return m_parts.scriptSources(row);
 }
 
+QString LookupPageController::scriptName(int row) const
+{
+    return m_page.cboScript->itemText(row - 1);
+}
+
 void LookupPageController::showCurrentTag(const TagFields &current)
 {
     for (int field = 1; field <= TagFields::FieldCount; ++field)
@@ -350,6 +400,12 @@ void LookupPageController::showCurrentInNewTag(int field)
     m_page.txtNewTag[field]->setText(m_page.lCurrentTag[field]->text());
 }
 
+void LookupPageController::showNewTagQuietly(int field, const QString &value)
+{
+    FlagSet suppressing(SuppressEvents);
+    m_page.txtNewTag[field]->setText(value);
+}
+
 void LookupPageController::setNewTag(int field, const QString &value)
 {
     m_page.txtNewTag[field]->setText(value);
@@ -368,4 +424,10 @@ void LookupPageController::setFileEntryText(int file, const QString &text)
 void LookupPageController::showScriptError(const QString &message)
 {
     m_parts.messageBoxes.information(message, ScriptErrorText::boxTitle);
+}
+
+void LookupPageController::showStatusLine(const QString &line)
+{
+    if (m_parts.status)
+        m_parts.status->appendStatusText(QStringLiteral("\r\n") + line);
 }

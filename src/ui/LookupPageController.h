@@ -13,6 +13,7 @@ class FileTable;
 class LookupEngine;
 class LookupPage;
 class ScriptWebView;
+class StatusSink;
 class MessageBoxes;
 class QPushButton;
 class WorkTracker;
@@ -23,8 +24,10 @@ class WorkTracker;
 //
 // One lookup at a time: while one runs, the file and script lists, the
 // Automatic box and Back and Next are disabled, and a lookup asked for
-// meanwhile is refused. Closing the window stops the running script at once;
-// Esc during the automatic run stops the run, keeping what was found so far.
+// meanwhile is refused. Cancel reads "Stop" while a single lookup runs and
+// stops it (so does Esc), leaving the page as it was; closing the window
+// stops the running script at once; Esc during the automatic run stops the
+// run, keeping what was found so far.
 class LookupPageController : public QObject, public LookupView
 {
     Q_OBJECT
@@ -44,6 +47,9 @@ public:
         std::array<QPushButton *, 5> cmdNav;
         ScriptNames scriptNames;
         ScriptSources scriptSources;
+        int scriptTimeLimitSeconds = TagLookup::defaultTimeLimitSeconds;
+        StatusSink *status = nullptr; // the status box
+
     };
 
     explicit LookupPageController(const Parts &parts, QObject *parent = nullptr);
@@ -58,6 +64,8 @@ public:
     const QString &ErrorReport() const { return m_lookup.ErrorReport(); }
     bool isLookupRunning() const { return m_lookupRunning; }
     bool isAutomaticRunning() const { return m_automaticRunning; }
+    void setScriptTimeLimitSeconds(int seconds) { m_lookup.setTimeLimitSeconds(seconds); }
+
     // Stops the running lookup and the automatic run.
     void stop();
 
@@ -71,14 +79,17 @@ public:
     int selectedScript() const override;
     int scriptCount() const override;
     QString scriptSource(int row) const override;
+    QString scriptName(int row) const override;
     void showCurrentTag(const TagFields &current) override;
     void clearNewTags() override;
     bool useCurrentTicked(int field) const override;
     void showCurrentInNewTag(int field) override;
+    void showNewTagQuietly(int field, const QString &value) override;
     void setNewTag(int field, const QString &value) override;
     QString fileEntryText(int file) const override;
     void setFileEntryText(int file, const QString &text) override;
     void showScriptError(const QString &message) override;
+    void showStatusLine(const QString &line) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -88,6 +99,7 @@ private:
     void cboFiles_Click();
     void cboScript_Click();
     void txtNewTag_Change(int field);
+    void chkCurrent_Click(int field, bool ticked);
     void imgPlay_Click();
     void RefineSearch();
     void runAutomatic(int fileCount);

@@ -42,13 +42,15 @@ LookupStepActions::LookupStepActions(WizardWindow &window, QStringList scriptFol
     m_lookup = std::make_unique<LookupPageController>(LookupPageController::Parts{
         *window.lookupPage, window.fileTable(), *m_engine, window.tempFolderPath(),
         window.messageBoxes(), window.desktop(), window.work(), window.cmdNav,
+        // Page 3 lists and runs only the scripts turned on.
         [scripts] {
             QStringList names;
-            for (int row = 1; row <= scripts->scriptCount(); ++row)
+            for (int row : scripts->rowsTurnedOn())
                 names.append(scripts->scriptName(row));
             return names;
         },
-        [scripts](int row) { return scripts->scriptSource(row); }});
+        [scripts](int row) { return scripts->scriptSource(scripts->rowsTurnedOn().value(row - 1)); },
+        window.settings().scriptTimeLimitSeconds(), m_status.get()});
     m_picturesFollowFiles = AlbumArtFiles::followRemovals(window.fileTable(), window.tempFolderPath());
 }
 

@@ -25,6 +25,7 @@ void OptionControls::show(const WizardOptions &options)
     m_templates.chkNewFilename->setChecked(options.newFile);
     m_templates.txtAlbumArt->setText(options.albumFile);
     m_lookup.chkAutoRefine->setChecked(options.autoRefine);
+    m_templates.chkEmbedArt->setChecked(options.embedArt);
 }
 
 WizardOptions OptionControls::read() const
@@ -39,5 +40,6 @@ WizardOptions OptionControls::read() const
     options.newFile = m_templates.chkNewFilename->isChecked();
     options.albumFile = m_templates.txtAlbumArt->text();
     options.autoRefine = m_lookup.chkAutoRefine->isChecked();
+    options.embedArt = m_templates.chkEmbedArt->isChecked();
     return options;
 }

@@ -31,7 +31,8 @@ void ScriptsPageController::LoadScripts()
         if (!script.icon.isNull())
             item->setIcon(QIcon(QPixmap::fromImage(script.icon)));
         item->setData(sourceRole, script.source);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(m_settings.scriptTurnedOff(script.name) ? Qt::Unchecked : Qt::Checked);
         list->addItem(item);
     }
 }
@@ -51,6 +52,22 @@ QString ScriptsPageController::scriptSource(int row) const
 {
     const QListWidgetItem *item = m_page.lvWebSites->item(row - 1);
     return item ? item->data(sourceRole).toString() : QString();
+}
+
+bool ScriptsPageController::isTurnedOn(int row) const
+{
+    const QListWidgetItem *item = m_page.lvWebSites->item(row - 1);
+    return item && item->checkState() == Qt::Checked;
+}
+
+QList<int> ScriptsPageController::rowsTurnedOn() const
+{
+    QList<int> rows;
+    for (int row = 1; row <= scriptCount(); ++row) {
+        if (isTurnedOn(row))
+            rows.append(row);
+    }
+    return rows;
 }
 
 void ScriptsPageController::cmdUp_Click()

@@ -7,8 +7,9 @@ class ScriptsPage;
 class Settings;
 
 // The behaviour of page 2: builds the script catalogue into the list (name,
-// icon and the script's source in each row) and moves the selected row up
-// or down. Each row keeps its source under sourceRole.
+// icon and the script's source in each row, with a tick box that turns the
+// script on or off) and moves the selected row up or down. Each row keeps
+// its source under sourceRole.
 class ScriptsPageController : public QObject
 {
     Q_OBJECT
@@ -23,6 +24,9 @@ public:
     int scriptCount() const;
     QString scriptName(int row) const;   // rows from 1
     QString scriptSource(int row) const; // rows from 1
+    bool isTurnedOn(int row) const;      // rows from 1
+    // The rows (from 1) whose scripts are turned on, top down.
+    QList<int> rowsTurnedOn() const;
 
     void cmdUp_Click();
     void cmdDown_Click();

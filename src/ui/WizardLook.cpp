@@ -1,6 +1,7 @@
 #include "ui/WizardLook.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
@@ -43,6 +44,15 @@ void shrinkToFit(QLabel *label)
     QFont smaller = label->font();
     while (label->heightForWidth(label->width()) > label->height()
            && smaller.pointSizeF() > 7.0) {
+        smaller.setPointSizeF(smaller.pointSizeF() - 0.25);
+        label->setFont(smaller);
+    }
+}
+
+void shrinkToOneLine(QLabel *label, int width)
+{
+    QFont smaller = label->font();
+    while (QFontMetrics(smaller).horizontalAdvance(label->text()) > width && smaller.pointSizeF() > 7.0) {
         smaller.setPointSizeF(smaller.pointSizeF() - 0.25);
         label->setFont(smaller);
     }

@@ -27,6 +27,9 @@ QFont font(double pointSize, bool bold = false, bool italic = false);
 // Makes a word-wrapped label's font smaller, in small steps and not below
 // 7 points, until its text fits the label's height.
 void shrinkToFit(QLabel *label);
+// Makes the label's font smaller in the same steps until its text fits on
+// one line of `width` pixels.
+void shrinkToOneLine(QLabel *label, int width);
 
 void setBackground(QWidget *widget, const QColor &colour);
 void setTextColour(QWidget *widget, const QColor &colour);

@@ -113,7 +113,10 @@ void WizardWindow::connectNavigation()
 
     connect(cmdNav[NavigationBar::Help], &QPushButton::clicked, this,
             [this] { m_navigator->showHelp(); });
-    connect(cmdNav[NavigationBar::Cancel], &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdNav[NavigationBar::Cancel], &QPushButton::clicked, this, [this] {
+        if (!m_work->stopCurrentAction())
+            close();
+    });
     connect(cmdNav[NavigationBar::Back], &QPushButton::clicked, this,
             [this] { SetStep(CurrentStep() - 1); });
     connect(cmdNav[NavigationBar::Next], &QPushButton::clicked, this,
@@ -131,7 +134,7 @@ void WizardWindow::connectNavigation()
     });
 
     m_filesController = std::make_unique<FilesPageController>(
-        *filesPage, *m_fileTable, *m_fileAdder, m_services.fileDialogs,
+        *filesPage, *m_fileTable, *m_fileAdder, m_services.fileDialogs, m_services.messageBoxes,
         cmdNav[NavigationBar::Next]);
 
     connect(m_work.get(), &WorkTracker::allWorkEnded, this, &WizardWindow::closeWhenWorkEnds);
@@ -199,6 +202,17 @@ QStringList WizardWindow::scriptNamesInOrder() const
     return names;
 }
 
+QStringList WizardWindow::scriptsTurnedOff() const
+{
+    QStringList names;
+    for (int row = 0; row < scriptsPage->lvWebSites->count(); ++row) {
+        const QListWidgetItem *item = scriptsPage->lvWebSites->item(row);
+        if (item->checkState() != Qt::Checked)
+            names.append(item->text());
+    }
+    return names;
+}
+
 void WizardWindow::closeEvent(QCloseEvent *event)
 {
     if (m_unloaded) {
@@ -230,7 +244,7 @@ void WizardWindow::unload()
     m_unloaded = true;
     m_fileAdder->cancel();
     try {
-        m_services.settings.writeAtClose(scriptNamesInOrder(), m_options->read());
+        m_services.settings.writeAtClose(scriptNamesInOrder(), scriptsTurnedOff(), m_options->read());
     } catch (...) {
     }
     try {

@@ -112,6 +112,7 @@ private:
     void unload();
     void closeWhenWorkEnds();
     QStringList scriptNamesInOrder() const;
+    QStringList scriptsTurnedOff() const;
 
     WizardServices m_services;
     std::unique_ptr<FileTable> m_fileTable;

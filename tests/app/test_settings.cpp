@@ -65,11 +65,13 @@ private slots:
         written.newFile = false;
         written.albumFile = QStringLiteral("  cover ; art=1.jpg  ");
         written.autoRefine = false;
+        written.embedArt = false;
         Settings(openStore()).writeOptions(written);
 
         QCOMPARE(Settings(openStore()).readOptions(), written);
         QCOMPARE(stored(QStringLiteral("ID3v1")), QStringLiteral("1"));
         QCOMPARE(stored(QStringLiteral("AutoRefine")), QStringLiteral("0"));
+        QCOMPARE(stored(QStringLiteral("EmbedArt")), QStringLiteral("0"));
         QCOMPARE(stored(QStringLiteral("File")), QString());
     }
 
@@ -85,6 +87,8 @@ private slots:
         QTest::newRow("NewFile list") << "NewFile" << QVariant(QStringList{"1", "0"}) << true;
         QTest::newRow("AutoRefine zero") << "AutoRefine" << QVariant("0") << false;
         QTest::newRow("ID3v1 one") << "ID3v1" << QVariant("1") << true;
+        QTest::newRow("EmbedArt garbage: on") << "EmbedArt" << QVariant("x") << true;
+        QTest::newRow("EmbedArt zero") << "EmbedArt" << QVariant("0") << false;
     }
 
     void tickStateOtherThanZeroOrOneFallsBack()
@@ -98,7 +102,8 @@ private slots:
         const QHash<QString, bool> ticks{
             {"ID3v1", options.writeId3v1}, {"ID3v2", options.writeId3v2},
             {"AlbumArt", options.albumArt}, {"NewPath", options.newPath},
-            {"NewFile", options.newFile},  {"AutoRefine", options.autoRefine}};
+            {"NewFile", options.newFile},  {"AutoRefine", options.autoRefine},
+            {"EmbedArt", options.embedArt}};
         QCOMPARE(ticks.value(key), expected);
     }
 
@@ -108,11 +113,15 @@ private slots:
         QTest::addColumn<QVariant>("megabytes");
         QTest::addColumn<int>("expectedSeconds");
         QTest::addColumn<qint64>("expectedBytes");
+        QTest::addColumn<QVariant>("scriptLimit");
+        QTest::addColumn<int>("expectedScriptSeconds");
         const qint64 mb = 1024 * 1024;
-        QTest::newRow("absent") << QVariant() << QVariant() << 30 << 50 * mb;
-        QTest::newRow("set") << QVariant("5") << QVariant(" 200 ") << 5 << 200 * mb;
-        QTest::newRow("zero and negative") << QVariant("0") << QVariant("-3") << 30 << 50 * mb;
-        QTest::newRow("garbage") << QVariant("soon") << QVariant("1.5") << 30 << 50 * mb;
+        QTest::newRow("absent") << QVariant() << QVariant() << 30 << 50 * mb << QVariant() << 60;
+        QTest::newRow("set") << QVariant("5") << QVariant(" 200 ") << 5 << 200 * mb << QVariant("90") << 90;
+        QTest::newRow("zero and negative") << QVariant("0") << QVariant("-3") << 30 << 50 * mb
+                                           << QVariant("0") << 60;
+        QTest::newRow("garbage") << QVariant("soon") << QVariant("1.5") << 30 << 50 * mb
+                                 << QVariant("a minute") << 60;
     }
 
     void transferLimits()
@@ -121,6 +130,10 @@ private slots:
         QFETCH(QVariant, megabytes);
         QFETCH(int, expectedSeconds);
         QFETCH(qint64, expectedBytes);
+        QFETCH(QVariant, scriptLimit);
+        QFETCH(int, expectedScriptSeconds);
+        if (scriptLimit.isValid())
+            store("ScriptTimeLimit", scriptLimit);
         if (timeout.isValid())
             store("TransferTimeout", timeout);
         if (megabytes.isValid())
@@ -129,6 +142,7 @@ private slots:
         const Settings settings(openStore());
         QCOMPARE(settings.transferTimeoutSeconds(), expectedSeconds);
         QCOMPARE(settings.maxResponseBytes(), expectedBytes);
+        QCOMPARE(settings.scriptTimeLimitSeconds(), expectedScriptSeconds);
     }
 
     // The section as a user writes it in the file by hand.
@@ -207,11 +221,26 @@ private slots:
         QCOMPARE(reread.scriptPosition(QStringLiteral("C")), QStringLiteral("3"));
     }
 
+    // Off switches are kept per script; a script that is not listed at close
+    // keeps its switch, one turned on again loses it.
+    void scriptsTurnedOffAreRemembered()
+    {
+        Settings(openStore()).writeScriptsTurnedOff({"A", "B", "Off"}, {"A", "B", "Off"});
+        Settings(openStore()).writeAtClose({"B", "C", "Off"}, {"C", "Off"}, Settings::defaults());
+
+        const Settings reread(openStore());
+        QCOMPARE(QList<bool>({reread.scriptTurnedOff("A"), reread.scriptTurnedOff("B"),
+                              reread.scriptTurnedOff("C"), reread.scriptTurnedOff("Off"),
+                              reread.scriptTurnedOff("D")}),
+                 QList<bool>({true, false, true, true, false}));
+        QCOMPARE(reread.scriptPosition("Off"), QStringLiteral("3"));
+    }
+
     void optionWinsOverScriptOfTheSameName()
     {
         WizardOptions options = Settings::defaults();
         options.pathTemplate = QStringLiteral("/music/%artist%/");
-        Settings(openStore()).writeAtClose({"Other", "Path"}, options);
+        Settings(openStore()).writeAtClose({"Other", "Path"}, {}, options);
 
         QCOMPARE(stored(QStringLiteral("Path")), QStringLiteral("/music/%artist%/"));
         QCOMPARE(stored(QStringLiteral("Other")), QStringLiteral("1"));

@@ -25,6 +25,7 @@ public:
     }
     void ShowAction(const QString &text) override { actions.append(text); }
     void ShowRowError(const QString &text) override { errors.append(text); }
+    void ShowRowNote(const QString &text) override { notes.append(text); }
     bool isStopRequested() const override { return stopRequested; }
     bool ShowMoveProgress(int done, int total, const QString &file) override
     {
@@ -40,6 +41,7 @@ public:
     int steps = 0;
     QStringList actions;
     QStringList errors;
+    QStringList notes;
     QStringList moveProgress;
     QList<QList<MoveReport>> failureMessages;
     QStringList links;

@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <taglib/attachedpictureframe.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
 using namespace ApplyTestFiles;
 
 // The apply run on real files: what each option does, failing rows, name
@@ -18,6 +22,8 @@ class TestApplyRun : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void embedsTheAlbumArt_data();
+    void embedsTheAlbumArt();
     void placesFilesByOptions_data();
     void placesFilesByOptions();
     void failingRowIsReportedAndRunGoesOn_data();
@@ -142,25 +148,28 @@ void TestApplyRun::failingRowIsReportedAndRunGoesOn_data()
     QTest::addColumn<QString>("fileTemplate");
     QTest::addColumn<QString>("artTemplate");
     QTest::addColumn<QString>("track");
-    QTest::addColumn<QString>("nameShown");
+    QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("placedAt");
     QTest::addColumn<bool>("tagWritten");
     QTest::addColumn<QString>("picture");
 
     const QString music = "music/%artist%/%album%/";
     QTest::newRow("track not a number: moved, old tag")
-        << music << "%track% %title%.mp3" << "Folder.jpg" << "x" << "x Ti.mp3"
+        << music << "%track% %title%.mp3" << "Folder.jpg" << "x"
+        << "could not write the tag: the track \"x\" is not a number"
         << "music/Art/Alb/x Ti.mp3" << false << "music/Art/Alb/Folder.jpg";
     QTest::newRow("empty folder template: not moved, no art")
-        << "" << "%track% %title%.mp3" << "Folder.jpg" << "3" << "03 Ti.mp3" << "in/song.mp3" << true << "";
+        << "" << "%track% %title%.mp3" << "Folder.jpg" << "3"
+        << "no new folder: the folder template gives no folder name" << "in/song.mp3" << true << "";
     QTest::newRow("empty name: current name shown, not moved")
-        << music << "" << "Folder.jpg" << "3" << "song.mp3" << "in/song.mp3" << true
-        << "music/Art/Alb/Folder.jpg";
+        << music << "" << "Folder.jpg" << "3" << "no new name: the name template gives no file name"
+        << "in/song.mp3" << true << "music/Art/Alb/Folder.jpg";
     QTest::newRow("forbidden characters only")
-        << music << "???" << "Folder.jpg" << "3" << "song.mp3" << "in/song.mp3" << true
-        << "music/Art/Alb/Folder.jpg";
+        << music << "???" << "Folder.jpg" << "3" << "no new name: the name template gives no file name"
+        << "in/song.mp3" << true << "music/Art/Alb/Folder.jpg";
     QTest::newRow("empty album-art name: file still moved")
-        << music << "%track% %title%.mp3" << "" << "3" << "03 Ti.mp3" << "music/Art/Alb/03 Ti.mp3" << true << "";
+        << music << "%track% %title%.mp3" << "" << "3"
+        << "no album-art name: the name template gives no file name" << "music/Art/Alb/03 Ti.mp3" << true << "";
 }
 
 void TestApplyRun::failingRowIsReportedAndRunGoesOn()
@@ -169,7 +178,7 @@ void TestApplyRun::failingRowIsReportedAndRunGoesOn()
     QFETCH(QString, fileTemplate);
     QFETCH(QString, artTemplate);
     QFETCH(QString, track);
-    QFETCH(QString, nameShown);
+    QFETCH(QString, reason);
     QFETCH(QString, placedAt);
     QFETCH(bool, tagWritten);
     QFETCH(QString, picture);
@@ -186,9 +195,10 @@ void TestApplyRun::failingRowIsReportedAndRunGoesOn()
 
     const ApplyRun::Result result = run(allTicked(m_table), chosen);
 
+    // The file's current path (before any move) and the reason, on one line.
     QCOMPARE(m_view.errors,
-             QStringList{"Error performing selected operations on the following file:\n" + nameShown
-                         + "\nContinuing..."});
+             QStringList{"Error performing selected operations on the following file:\n" + at("in/song.mp3")
+                         + ": " + reason + "\nContinuing..."});
     QCOMPARE(result.rowsFailed, 1);
     QCOMPARE(m_table.row(failing).path, at(placedAt));
     QVERIFY(QFile::exists(at(placedAt)));
@@ -270,10 +280,11 @@ void TestApplyRun::albumArtReplacesOnlyItsOwnPicture()
 
     // Pictures of one album share one name: the later one wins.
     QCOMPARE(contentOf(at("music/Art/Alb/Folder.jpg")), secondArt);
-    // A picture the user had stays; that row is reported, its song still moves.
+    // A picture the user had stays, told as a note, not an error; its song
+    // still moves.
     QCOMPARE(contentOf(at("music/Art/Mine/Folder.jpg")), QByteArray("the user's picture"));
-    QCOMPARE(m_view.errors.size(), 1);
-    QVERIFY(m_view.errors.first().contains("03 Three.mp3"));
+    QCOMPARE(m_view.errors, QStringList());
+    QCOMPARE(m_view.notes, QStringList{"Note: your own Folder.jpg was kept in " + at("music/Art/Mine/")});
     QVERIFY(QFile::exists(at("music/Art/Mine/03 Three.mp3")));
 }
 
@@ -358,7 +369,7 @@ void TestApplyRun::vanishedFileIsReportedOnce()
     const ApplyRun::Result result = run(allTicked(m_table), options());
 
     QCOMPARE(m_view.errors.size(), 1);
-    QVERIFY(m_view.errors.first().contains("01 Gone.mp3"));
+    QVERIFY(m_view.errors.first().contains(at("in/gone.mp3") + ": could not write the tag: "));
     QCOMPARE(m_view.failureMessages.size(), 1);
     QCOMPARE(m_view.failureMessages.first().size(), 1);
     QCOMPARE(m_view.failureMessages.first().first().from, at("in/gone.mp3"));
@@ -444,3 +455,84 @@ void TestApplyRun::refusingDestinationKeepsFile()
 
 QTEST_MAIN(TestApplyRun)
 #include "test_apply_run.moc"
+
+namespace {
+
+// The APIC frames of a file as "type mime bytes-size", and the bytes of the
+// front cover.
+QStringList picturesIn(const QString &path, QByteArray *frontCover = nullptr)
+{
+    TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
+    QStringList frames;
+    if (!file.hasID3v2Tag())
+        return frames;
+    for (TagLib::ID3v2::Frame *frame : file.ID3v2Tag()->frameList("APIC")) {
+        const auto *apic = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame *>(frame);
+        const TagLib::ByteVector bytes = apic->picture();
+        frames.append(QString("%1 %2 %3").arg(int(apic->type())).arg(QString::fromStdString(apic->mimeType().to8Bit())).arg(bytes.size()));
+        if (frontCover && apic->type() == TagLib::ID3v2::AttachedPictureFrame::FrontCover)
+            *frontCover = QByteArray(bytes.data(), int(bytes.size()));
+    }
+    return frames;
+}
+
+void addPicture(const QString &path, TagLib::ID3v2::AttachedPictureFrame::Type type, const QByteArray &bytes)
+{
+    TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
+    auto *frame = new TagLib::ID3v2::AttachedPictureFrame;
+    frame->setType(type);
+    frame->setMimeType("image/png");
+    frame->setPicture(TagLib::ByteVector(bytes.constData(), unsigned(bytes.size())));
+    file.ID3v2Tag(true)->addFrame(frame);
+    file.save(TagLib::MPEG::File::AllTags, TagLib::File::StripNone, TagLib::ID3v2::v3);
+}
+
+} // namespace
+
+void TestApplyRun::embedsTheAlbumArt_data()
+{
+    QTest::addColumn<bool>("embed");
+    QTest::addColumn<bool>("writeV2");
+    QTest::addColumn<bool>("folderPicture");
+    QTest::newRow("embedded and beside the file") << true << true << true;
+    QTest::newRow("embedded only") << true << true << false;
+    QTest::newRow("option off") << false << true << true;
+    QTest::newRow("ID3v2 not written") << true << false << true;
+}
+
+// The row's own picture becomes the front cover of its file, replacing an
+// earlier front cover and keeping other pictures and the new tag; a row
+// without a picture gets none.
+void TestApplyRun::embedsTheAlbumArt()
+{
+    QFETCH(bool, embed);
+    QFETCH(bool, writeV2);
+    QFETCH(bool, folderPicture);
+    const int withArt = addSong(m_table, at("in/one.mp3"), tags("Art", "Alb", "One", "1"));
+    addSong(m_table, at("in/two.mp3"), tags("Art", "Alb2", "Two", "2"));
+    addPicture(at("in/one.mp3"), TagLib::ID3v2::AttachedPictureFrame::FrontCover, QByteArray(300, 'f'));
+    addPicture(at("in/one.mp3"), TagLib::ID3v2::AttachedPictureFrame::BackCover, QByteArray(200, 'b'));
+    const QStringList before = picturesIn(at("in/one.mp3"));
+    const QByteArray art = addAlbumArt(m_temp, withArt);
+    WizardOptions chosen = options();
+    chosen.embedArt = embed;
+    chosen.writeId3v2 = writeV2;
+    chosen.albumArt = folderPicture;
+
+    run(allTicked(m_table), chosen);
+
+    QCOMPARE(m_view.errors, QStringList());
+    const QString one = at("music/Art/Alb/01 One.mp3");
+    QByteArray front;
+    const QStringList pictures = picturesIn(one, &front);
+    if (embed && writeV2) {
+        QCOMPARE(pictures, (QStringList{"4 image/png 200", QString("3 image/jpeg %1").arg(art.size())}));
+        QCOMPARE(front, art);
+        QCOMPARE(TagFile::read(one)->title, QString("One"));
+    } else {
+        QCOMPARE(pictures, before);
+    }
+    QCOMPARE(QFile::exists(at("music/Art/Alb/Folder.jpg")), folderPicture);
+    QCOMPARE(picturesIn(at("music/Art/Alb2/02 Two.mp3")), QStringList());
+    QCOMPARE(MoveTestFiles::entriesUnder(at("in")), QStringList()); // no copy left behind
+}

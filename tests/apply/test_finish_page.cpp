@@ -3,6 +3,7 @@
 #include "apply/ApplyRun.h"
 #include "filetable/TagFile.h"
 #include "platform/WorkTracker.h"
+#include "ui/TextFitting.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -21,6 +22,7 @@ private slots:
     void failedMovesInOneMessage();
     void closingDuringRunStopsBetweenFiles();
     void undoPutsTheFilesBack();
+    void longTextsAreShortenedInTheMiddle();
 };
 
 namespace {
@@ -53,8 +55,12 @@ void TestFinishPage::failingRowShowsErrorForTwoSeconds()
     f.click(NavigationBar::Next);
 
     QVERIFY(run.elapsed() > FinishPageController::ErrorPauseMs);
-    QCOMPARE(during.error, QStringLiteral("Error performing selected operations on the following file:\n"
-                                          "x Bad.mp3\nContinuing..."));
+    // The file's current path and the reason; the label breaks the lines
+    // between words to fit.
+    const QString expected = "Error performing selected operations on the following file:\n"
+                             + f.dir.filePath("in/song 0.mp3")
+                             + ": could not write the tag: the track \"x\" is not a number\nContinuing...";
+    QCOMPARE(QString(during.error).replace('\n', ' '), QString(expected).replace('\n', ' '));
     QVERIFY(during.barShown);
     QVERIFY(!during.finishEnabled);
     const PageLook after = lookAt(f);
@@ -158,3 +164,29 @@ void TestFinishPage::undoPutsTheFilesBack()
 
 QTEST_MAIN(TestFinishPage)
 #include "test_finish_page.moc"
+
+// A name too long for the page is cut in the middle, keeping its start and
+// end; the whole text is the tooltip. Short texts stay whole.
+void TestFinishPage::longTextsAreShortenedInTheMiddle()
+{
+    ReviewFixture f;
+    const QString longName = "/music/Beginning" + QString(40, u'x') + "/" + QString(40, u'y') + "End.mp3";
+    const QString text = "Error performing selected operations on the following file:\n" + longName
+                         + ": could not write the tag: the file is read-only\nContinuing...";
+    for (QLabel *label : {f.window->finishPage->lError, f.window->finishPage->lAction}) {
+        TextFitting::showFitted(label, text);
+        const QStringList lines = label->text().split('\n');
+        for (const QString &line : lines)
+            QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= label->width(), qPrintable(line));
+        QVERIFY(lines.size() * label->fontMetrics().lineSpacing() <= label->height());
+        QCOMPARE(label->toolTip(), text);
+        QVERIFY(label->text().contains(u'\u2026'));
+        QVERIFY(label->text().contains("/music/Beg"));
+
+        TextFitting::showFitted(label, "Writing ID3 tag for \"a.mp3\"");
+        QCOMPARE(label->text().replace('\n', ' '), QString("Writing ID3 tag for \"a.mp3\""));
+        QCOMPARE(label->toolTip(), QString());
+    }
+    TextFitting::showFitted(f.window->finishPage->lError, text);
+    QVERIFY(f.window->finishPage->lError->text().contains("End.mp3:"));
+}

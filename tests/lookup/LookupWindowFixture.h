@@ -9,6 +9,7 @@
 #include "filetable/AlbumArtFiles.h"
 #include "filetable/FileTable.h"
 #include "lookup/LookupEngine.h"
+#include "lookup/LookupStatusTexts.h"
 #include "platform/testing/RecordingDesktopServices.h"
 #include "platform/testing/RecordingHelpViewer.h"
 #include "platform/testing/RecordingMessageBoxes.h"
@@ -77,6 +78,20 @@ struct LookupWindowFixture
     LookupWindowFixture()
     {
         QDir().mkpath(scriptsFolder());
+        openWindow();
+    }
+
+    // A new window on the same settings, scripts and files on disk, as at
+    // the next start of the program.
+    void restartWindow()
+    {
+        actions.reset();
+        window.reset();
+        openWindow();
+    }
+
+    void openWindow()
+    {
         window = std::make_unique<WizardWindow>(
             WizardServices{boxes, dialogs, desktop, help, settings, tempFolder});
         actions = std::make_unique<LookupStepActions>(*window, QStringList{scriptsFolder()});
@@ -156,8 +171,15 @@ struct LookupWindowFixture
     LookupPage &page() const { return *window->lookupPage; }
     LookupPageController &lookup() const { return actions->lookupPage(); }
     QString status() const { return window->picNav->txtStatus->toPlainText(); }
-    // The status lines, without the empty first line.
+    // The status lines the scripts wrote, without the empty first line.
     QStringList statusLines() const
+    {
+        QStringList lines = allStatusLines();
+        lines.removeIf(LookupStatusTexts::isWizardLine);
+        return lines;
+    }
+    // Every status line, the wizard's own ones too.
+    QStringList allStatusLines() const
     {
         QStringList lines = status().split(u'\n');
         lines.removeAll(QString());

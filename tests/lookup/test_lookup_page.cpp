@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTimer>
 
 namespace {
 
@@ -24,6 +25,7 @@ class LookupPageTest : public QObject
 
 private slots:
     void catalogueListAndReorder();
+    void scriptsTurnedOff();
     void tryOrderFromTheSelectedScript();
     void scriptErrorBoxAndReport();
     void notFoundMark();
@@ -36,6 +38,9 @@ private slots:
     void refinement_data();
     void refinement();
     void controlsLockedWhileALookupRuns();
+    void stopEndsTheLookupOnly_data();
+    void stopEndsTheLookupOnly();
+    void timeLimitTriesTheNextScript();
     void closingStopsARunningScript_data();
     void closingStopsARunningScript();
     void playPicture();
@@ -75,9 +80,48 @@ void LookupPageTest::catalogueListAndReorder()
     QCOMPARE(f.page().cboScript->itemText(1), QString("One"));
     QCOMPARE(f.page().cboScript->currentIndex(), 0);
 
-    // Positions are stored at close and read at the next build (with icons).
+    // Positions are stored at close and come back whole at the next start,
+    // though no script has an icon.
     f.window->close();
     QCOMPARE(f.settings.scriptPosition("Three"), QString("1"));
+    f.restartWindow();
+    f.addFile("a.mp3");
+    f.goTo(2);
+    QCOMPARE(f.window->scriptsPage->lvWebSites->count(), 3);
+    QCOMPARE(f.actions->scriptsPage().scriptName(1), QString("Three"));
+    QCOMPARE(f.actions->scriptsPage().scriptName(2), QString("One"));
+    QCOMPARE(f.actions->scriptsPage().scriptName(3), QString("Two"));
+}
+
+// A script turned off on page 2 is neither listed nor run on page 3, and
+// stays off at the next start.
+void LookupPageTest::scriptsTurnedOff()
+{
+    LookupWindowFixture f;
+    f.addFile("a.mp3");
+    f.writeLoggingScript("S1", notFound);
+    f.writeLoggingScript("S2", notFound);
+    f.writeLoggingScript("S3", foundAll);
+    f.goTo(2);
+    QListWidget *list = f.window->scriptsPage->lvWebSites;
+    QCOMPARE(list->item(0)->checkState(), Qt::Checked);
+    const QRect box = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.topLeft() + QPoint(8, box.height() / 2));
+    QCOMPARE(list->item(1)->checkState(), Qt::Unchecked);
+
+    f.click(NavigationBar::Next);
+    QCOMPARE(f.page().cboScript->count(), 2);
+    QCOMPARE(f.page().cboScript->itemText(1), QString("S3"));
+    QCOMPARE(f.statusLines(), (QStringList{"S1(||)", "S3(||)"}));
+    f.clearStatus();
+    f.pickScript(1);
+    QCOMPARE(f.statusLines(), QStringList{"S3(||)"});
+
+    f.window->close();
+    f.restartWindow();
+    f.addFile("a.mp3");
+    f.goTo(2);
+    QCOMPARE(f.actions->scriptsPage().rowsTurnedOn(), (QList<int>{1, 3}));
 }
 
 // With four scripts and the third selected, the order is 3, 4, 1, 2, and the
@@ -200,8 +244,17 @@ void LookupPageTest::useCurrentTick()
     QCOMPARE(f.box(1), QString("Current Artist"));
     QCOMPARE(f.box(2), QString("Al"));
     const FileRow &row = f.window->fileTable().row(0);
-    QCOMPARE(row.newTag.artist, QString());
+    QCOMPARE(row.newTag.artist, QString("Current Artist"));
     QCOMPARE(row.newTag.album, QString("Al"));
+
+    // Ticked after the lookup: the current value replaces the found one.
+    f.page().chkCurrent[1]->setChecked(false);
+    f.pickScript(0);
+    QCOMPARE(row.newTag.artist, QString("Ar"));
+    QTest::mouseClick(f.page().chkCurrent[1], Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(f.page().chkCurrent[1]->isChecked());
+    QCOMPARE(f.box(1), QString("Current Artist"));
+    QCOMPARE(row.newTag.artist, QString("Current Artist"));
 }
 
 void LookupPageTest::shortResultLeavesFieldsAlone()
@@ -232,8 +285,10 @@ void LookupPageTest::editingAStoresIntoTheFile()
     QVERIFY(!f.window->fileTable().row(1).changed);
 }
 
-// The whole picture is stored; a later picture replaces it exactly; a failed
-// transfer, an error status or an empty answer keeps what was there.
+// The whole picture is stored; a later picture replaces it exactly. A match
+// applied without a picture (no address, a failed transfer, an error status,
+// an empty answer) leaves none: a picture never outlives its match. A lookup
+// that finds nothing leaves the picture where it is.
 void LookupPageTest::albumArt()
 {
     LookupWindowFixture f;
@@ -252,15 +307,20 @@ void LookupPageTest::albumArt()
     QCOMPARE(f.pictureBytes(0).size(), big.size());
     QCOMPARE(f.pictureBytes(0), big);
 
-    const QStringList addresses{f.server.address("/small.jpg"), f.server.address("/missing.jpg"),
+    const QStringList addresses{f.server.address("/missing.jpg"),
                                 f.server.address("/empty.jpg"), "http://127.0.0.1:1/refused.jpg",
                                 "not an address", ""};
     for (const QString &address : addresses) {
-        f.setControl("Array(True, \"A\")\ncover=" + address);
+        f.setControl("Array(True, \"A\")\ncover=" + f.server.address("/small.jpg"));
         f.pickScript(0);
         QCOMPARE(f.pictureBytes(0), small);
+        f.setControl("Array(True, \"B\")\ncover=" + address);
+        f.pickScript(0);
+        QCOMPARE(f.box(1), QString("B"));
+        QVERIFY2(!QFile::exists(f.picture(0)), qPrintable(address));
     }
-    // Not found: the picture stays.
+    f.setControl("Array(True, \"A\")\ncover=" + f.server.address("/small.jpg"));
+    f.pickScript(0);
     f.setControl(notFound);
     f.pickScript(0);
     QCOMPARE(f.pictureBytes(0), small);
@@ -362,14 +422,128 @@ void LookupPageTest::controlsLockedWhileALookupRuns()
     QCOMPARE(f.page().cboFiles->currentIndex(), 1);
 }
 
+// Bodies of a GetTagInfo that never ends by itself; "%1" is an address the
+// test server never answers.
+static const QList<std::pair<const char *, QString>> stuckBodies{
+    {"endless loop", "Do\n  x = x + 1\nLoop"},
+    {"page that never loads", "Navigate \"%1\""},
+    {"request that never ends", "Set h = CreateObject(\"MSXML2.XMLHTTP\")\n"
+                                "h.open \"GET\", \"%1\", False\nh.send"},
+    {"loop that catches errors", "On Error Resume Next\nDo\n  Err.Raise 5\nLoop"},
+};
+
+// A script "A Stuck" that hangs on a.mp3 and finds "Found <name>" for any
+// other file, and a script "B Finds" that finds "B" for every file.
+static void writeStuckOnFirstFile(LookupWindowFixture &f, QString body)
+{
+    f.server.on("/never", [](QTcpSocket *, const WebTestServer::Request &) {});
+    body.replace("%1", f.server.address("/never"));
+    f.writeScript("A Stuck", "Function GetTagInfo(p, a, b, t)\n"
+                             "  If InStr(p, \"a.mp3\") = 0 Then\n"
+                             "    GetTagInfo = Array(True, \"Found \" & Mid(p, InStrRev(p, \"/\") + 1))\n"
+                             "    Exit Function\n"
+                             "  End If\n" + body + "\nEnd Function\n");
+    f.writeLoggingScript("B Finds", "Array(True, \"B\")");
+}
+
+// Stop (the Cancel button while a lookup runs, or Esc) ends the running
+// script and no other is tried; the wizard stays on page 3, the file keeps
+// what it had, and the other files go on to page 4 with their results.
+void LookupPageTest::stopEndsTheLookupOnly_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("byEsc");
+    for (const auto &[name, body] : stuckBodies) {
+        QTest::addRow("%s, Stop button", name) << body << false;
+        QTest::addRow("%s, Esc", name) << body << true;
+    }
+}
+
+void LookupPageTest::stopEndsTheLookupOnly()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, byEsc);
+    LookupWindowFixture f;
+    f.addFile("b.mp3");
+    f.addFile("a.mp3");
+    writeStuckOnFirstFile(f, body);
+    f.page().chkAutoRefine->setChecked(false);
+    f.goTo(3);
+    QCOMPARE(f.box(1), QString("Found b.mp3"));
+    QPushButton *cancel = f.window->cmdNav[NavigationBar::Cancel];
+    QCOMPARE(cancel->text(), QString("Cancel"));
+
+    QString captionDuring;
+    QString statusDuring;
+    auto connection = QObject::connect(f.window->picNav->txtStatus, &QPlainTextEdit::textChanged, [&] {
+        if (!captionDuring.isEmpty() || !f.status().contains("A Stuck: looking up \"a.mp3\""))
+            return;
+        captionDuring = cancel->text();
+        statusDuring = f.allStatusLines().last();
+        QTimer::singleShot(0, f.window.get(), [&] {
+            if (byEsc)
+                QTest::keyClick(f.page().cboScript, Qt::Key_Escape);
+            else
+                cancel->click();
+        });
+    });
+    f.pickFile(1);
+    QObject::disconnect(connection);
+
+    QCOMPARE(captionDuring, QString("Stop"));
+    QCOMPARE(statusDuring, QString("A Stuck: looking up \"a.mp3\"..."));
+    QCOMPARE(f.allStatusLines().last(), QString("Stopped"));
+    QVERIFY(f.window->isVisible());
+    QCOMPARE(f.window->CurrentStep(), 3);
+    QCOMPARE(cancel->text(), QString("Cancel"));
+    QVERIFY(f.window->cmdNav[NavigationBar::Next]->isEnabled());
+    QVERIFY(!f.allStatusLines().join('\n').contains("B Finds: looking up \"a.mp3\""));
+    QVERIFY(f.boxes.shown.isEmpty());
+    QVERIFY(!f.actions->engine().isRunning());
+    QCOMPARE(f.fileEntries(), (QStringList{"b.mp3", "a.mp3"}));
+    QVERIFY(!f.window->fileTable().row(1).changed);
+    QCOMPARE(f.window->fileTable().row(0).newTag.artist, QString("Found b.mp3"));
+
+    // The next lookup runs as usual; Cancel closes again once it is done.
+    f.pickScript(1);
+    QCOMPARE(f.box(1), QString("B"));
+    f.click(NavigationBar::Next);
+    QCOMPARE(f.window->CurrentStep(), 4);
+    QCOMPARE(f.window->fileTable().row(0).newTag.artist, QString("Found b.mp3"));
+    cancel->click();
+    QVERIFY(!f.window->isVisible());
+}
+
+// A script past its time limit is stopped and the next one is tried, with a
+// status line saying so; no error box.
+void LookupPageTest::timeLimitTriesTheNextScript()
+{
+    LookupWindowFixture f;
+    f.addFile("a.mp3");
+    f.addFile("b.mp3");
+    writeStuckOnFirstFile(f, stuckBodies.first().second);
+    f.lookup().setScriptTimeLimitSeconds(1);
+    f.page().chkAutoRefine->setChecked(false);
+    f.goTo(3);
+    QCOMPARE(f.box(1), QString("B"));
+    QCOMPARE(f.allStatusLines(), (QStringList{"A Stuck: looking up \"a.mp3\"...",
+                                              "A Stuck took longer than 1 s and was stopped.",
+                                              "B Finds: looking up \"a.mp3\"...", "B Finds(||)"}));
+    QVERIFY(f.boxes.shown.isEmpty());
+    QCOMPARE(f.fileEntries(), (QStringList{"a.mp3", "b.mp3"}));
+    f.pickFile(1);
+    QCOMPARE(f.box(1), QString("Found b.mp3"));
+    f.click(NavigationBar::Next);
+    QCOMPARE(f.window->CurrentStep(), 4);
+    QCOMPARE(f.window->fileTable().row(0).newTag.artist, QString("B"));
+    QCOMPARE(f.window->fileTable().row(1).newTag.artist, QString("Found b.mp3"));
+}
+
 void LookupPageTest::closingStopsARunningScript_data()
 {
     QTest::addColumn<QString>("body");
-    QTest::newRow("endless loop") << "Do\n  x = x + 1\nLoop";
-    QTest::newRow("page that never loads") << "Navigate \"%1\"";
-    QTest::newRow("request that never ends") << "Set h = CreateObject(\"MSXML2.XMLHTTP\")\n"
-                                                "h.open \"GET\", \"%1\", False\nh.send";
-    QTest::newRow("loop that catches errors") << "On Error Resume Next\nDo\n  Err.Raise 5\nLoop";
+    for (const auto &[name, body] : stuckBodies)
+        QTest::newRow(name) << body;
     QTest::newRow("picture that never comes") << "GetTagInfo = Array(True, \"A\")\nEnd Function\n"
                                                  "Function GetAlbumCoverURL()\n  GetAlbumCoverURL = \"%1\"";
 }
@@ -391,7 +565,7 @@ void LookupPageTest::closingStopsARunningScript()
     QTRY_VERIFY_WITH_TIMEOUT(!f.window->isVisible(), 5000);
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(f.boxes.shown.isEmpty());
-    QCOMPARE(f.statusLines(), QStringList());
+    QCOMPARE(f.allStatusLines(), (QStringList{"Stuck: looking up \"a.mp3\"...", "Stopped"}));
     QVERIFY(!f.actions->engine().isRunning());
 }
 

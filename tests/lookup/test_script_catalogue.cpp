@@ -40,8 +40,8 @@ class ScriptCatalogueTest : public QObject
     Q_OBJECT
 
 private slots:
-    void insertionRule_data();
-    void insertionRule();
+    void savedOrder_data();
+    void savedOrder();
     void positionsThatAreNotRowNumbers_data();
     void positionsThatAreNotRowNumbers();
     void rowsKeepSourceAndIcon();
@@ -54,21 +54,23 @@ private slots:
 
 // Scripts A, B, C are met in this order; `icons` says which have an icon;
 // `positions` gives the saved position of each ("" for none).
-void ScriptCatalogueTest::insertionRule_data()
+void ScriptCatalogueTest::savedOrder_data()
 {
     QTest::addColumn<QString>("icons");
     QTest::addColumn<QStringList>("positions");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("3 2 1 gives C A B") << "ABC" << QStringList{"3", "2", "1"} << QStringList{"C", "A", "B"};
+    QTest::newRow("3 2 1 gives C B A") << "ABC" << QStringList{"3", "2", "1"} << QStringList{"C", "B", "A"};
     QTest::newRow("2 1 3 kept") << "ABC" << QStringList{"2", "1", "3"} << QStringList{"B", "A", "C"};
     QTest::newRow("no positions: listing order") << "ABC" << QStringList{"", "", ""} << QStringList{"A", "B", "C"};
-    QTest::newRow("too large appends") << "ABC" << QStringList{"9", "1", "7"} << QStringList{"B", "A", "C"};
-    QTest::newRow("no icon: position ignored") << "AC" << QStringList{"2", "1", "1"} << QStringList{"C", "A", "B"};
-    QTest::newRow("no icons at all") << "" << QStringList{"3", "2", "1"} << QStringList{"A", "B", "C"};
+    QTest::newRow("gaps keep the order") << "ABC" << QStringList{"9", "1", "7"} << QStringList{"B", "C", "A"};
+    QTest::newRow("new scripts last, as met") << "ABC" << QStringList{"", "1", ""} << QStringList{"B", "A", "C"};
+    QTest::newRow("same position: as met") << "ABC" << QStringList{"2", "1", "2"} << QStringList{"B", "A", "C"};
+    QTest::newRow("icon or not alike") << "AC" << QStringList{"2", "1", "3"} << QStringList{"B", "A", "C"};
+    QTest::newRow("no icons at all") << "" << QStringList{"3", "2", "1"} << QStringList{"C", "B", "A"};
 }
 
-void ScriptCatalogueTest::insertionRule()
+void ScriptCatalogueTest::savedOrder()
 {
     QFETCH(QString, icons);
     QFETCH(QStringList, positions);
@@ -147,7 +149,7 @@ void ScriptCatalogueTest::namesAreTrimmedAndFilesListedByName()
                                                  return QString("1");
                                              });
     QCOMPARE(namesOf(rows), (QStringList{"Spaced Site", "Alpha", "beta"}));
-    QCOMPARE(asked, QStringList{"Spaced Site"});
+    QCOMPARE(asked, (QStringList{"Spaced Site", "Alpha", "beta"}));
 }
 
 void ScriptCatalogueTest::unreadableScriptsAndIcons()

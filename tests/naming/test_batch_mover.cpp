@@ -35,6 +35,8 @@ private slots:
     void readOnlyDestinationKeepsTheOriginal();
     void undeletableOriginalTakesBackTheCopy();
     void reportsProgressAndStopsBetweenFiles();
+    void linksKeepPointingAtTheirFile_data();
+    void linksKeepPointingAtTheirFile();
     void albumArtReplacesOnlyItsOwnPictures_data();
     void albumArtReplacesOnlyItsOwnPictures();
 
@@ -365,6 +367,51 @@ void TestBatchMover::reportsProgressAndStopsBetweenFiles()
     QVERIFY(!finished.stopped);
     QCOMPARE(finished.failures().size(), 1); // a.mp3 had already moved
     QCOMPARE(entriesUnder(dest), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
+}
+
+void TestBatchMover::linksKeepPointingAtTheirFile_data()
+{
+    addCrossDeviceColumn();
+}
+
+// A link moves as a link to the same file: a relative target is worked out
+// anew from the new folder, an absolute one is kept as written.
+void TestBatchMover::linksKeepPointingAtTheirFile()
+{
+    QFETCH(bool, crossDevice);
+    const QString dest = destinationRoot(crossDevice);
+    if (dest.isEmpty())
+        QSKIP("/dev/shm is not a second file system here");
+    const QString real = m_dir->path() + "/real6/target.mp3";
+    const QByteArray song = writeSong(real, "linked");
+    const QString absoluteTarget = m_dir->path() + "/real6/other.mp3";
+    writeSong(absoluteTarget, "other");
+    QVERIFY(QDir().mkpath(m_source + "in"));
+    QVERIFY(::symlink("../../real6/target.mp3", QFile::encodeName(m_source + "in/rel.mp3").constData()) == 0);
+    QVERIFY(::symlink(QFile::encodeName(absoluteTarget).constData(),
+                      QFile::encodeName(m_source + "abs.mp3").constData()) == 0);
+
+    MoveQueue queue;
+    QVERIFY(queue.QueueMove(m_source + "in/rel.mp3", dest + "out/Artist/04 Title.mp3"));
+    QVERIFY(queue.QueueMove(m_source + "abs.mp3", dest + "out/05 Other.mp3"));
+    BatchMover mover;
+    const BatchMover::Result result = mover.MoveQueued(queue);
+    QVERIFY(result.failures().isEmpty());
+
+    const QFileInfo relative(dest + "out/Artist/04 Title.mp3");
+    QVERIFY(relative.isSymLink());
+    QCOMPARE(relative.canonicalFilePath(), QFileInfo(real).canonicalFilePath());
+    QCOMPARE(contentOf(relative.filePath()), song);
+    char written[4096] = {};
+    QVERIFY(::readlink(QFile::encodeName(relative.filePath()).constData(), written, sizeof written - 1) > 0);
+    QVERIFY2(!QByteArray(written).startsWith('/'), written);
+
+    const QFileInfo absolute(dest + "out/05 Other.mp3");
+    QVERIFY(absolute.isSymLink());
+    QCOMPARE(absolute.symLinkTarget(), absoluteTarget);
+    QVERIFY(!QFileInfo::exists(m_source + "in/rel.mp3") && !QFileInfo(m_source + "in/rel.mp3").isSymLink());
+    QVERIFY(!QFileInfo(m_source + "abs.mp3").isSymLink());
+    QCOMPARE(entriesUnder(dest).filter(PartialFileSuffix), QStringList());
 }
 
 void TestBatchMover::albumArtReplacesOnlyItsOwnPictures_data()

@@ -28,6 +28,8 @@ class TestNamingTemplates : public QObject
 private slots:
     void fileNames_data();
     void fileNames();
+    void mp3ExtensionAdded_data();
+    void mp3ExtensionAdded();
     void folders_data();
     void folders();
     void resolvedFolders_data();
@@ -82,10 +84,33 @@ void TestNamingTemplates::fileNames()
 
     QCOMPARE(NewFileName(nameTemplate, tags), expanded);
     QCOMPARE(AlbumArtName(nameTemplate, tags), expanded);
-    const NameResult result = CleanedNewFileName(nameTemplate, tags);
+    // The album-art name is cleaned as written (file names: mp3ExtensionAdded).
+    const NameResult result = CleanedAlbumArtName(nameTemplate, tags);
     QCOMPARE(result.ok(), !cleaned.isEmpty());
     QCOMPARE(result.value, cleaned);
-    QCOMPARE(CleanedAlbumArtName(nameTemplate, tags).value, cleaned);
+}
+
+void TestNamingTemplates::mp3ExtensionAdded_data()
+{
+    QTest::addColumn<QString>("nameTemplate");
+    QTest::addColumn<QString>("cleaned");
+    QTest::newRow("no extension") << "%artist% - %title%" << "A - Title.mp3";
+    QTest::newRow(".mp3 kept") << "%title%.mp3" << "Title.mp3";
+    QTest::newRow(".MP3 kept") << "%title%.MP3" << "Title.MP3";
+    QTest::newRow("spaces after .mp3") << "%title%.mp3  " << "Title.mp3";
+    QTest::newRow("other extension") << "%title%.ogg" << "Title.ogg.mp3";
+    QTest::newRow("trailing forbidden character") << "%title%?" << "Title.mp3";
+    QTest::newRow("nothing left stays refused") << "???" << "";
+    QTest::newRow("long name keeps the extension") << QString(300, 'x') << QString(251, 'x') + ".mp3";
+}
+
+void TestNamingTemplates::mp3ExtensionAdded()
+{
+    QFETCH(QString, nameTemplate);
+    QFETCH(QString, cleaned);
+    const NameResult result = CleanedNewFileName(nameTemplate, tagsOf("A"));
+    QCOMPARE(result.value, cleaned);
+    QCOMPARE(result.ok(), !cleaned.isEmpty());
 }
 
 void TestNamingTemplates::folders_data()

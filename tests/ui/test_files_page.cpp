@@ -1,12 +1,15 @@
 #include "WizardFixture.h"
 
 #include "ui/FileListView.h"
+#include "ui/FilesPageController.h"
 
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QUrl>
+
+#include <cstdio>
 
 class FilesPageTest : public QObject
 {
@@ -100,6 +103,49 @@ private slots:
         QVERIFY(!page.busyBar->isVisible());
         QVERIFY(!page.busyText->isVisible());
         QVERIFY(fixture.window->cmdNav[NavigationBar::Next]->isEnabled());
+    }
+
+    // Entries whose names are not valid UTF-8 cannot be read through Qt;
+    // Add Folder names them in one message instead of passing over them.
+    void addFolderNamesWhatItCouldNotAdd()
+    {
+        WizardFixture fixture;
+        const QString tree = fixture.dir.filePath(QStringLiteral("tree"));
+        fixture.makeMp3(QStringLiteral("tree/good.mp3"));
+        fixture.makeMp3(QStringLiteral("tree/sub/inner.mp3"));
+        const QByteArray raw = QFile::encodeName(tree);
+        const auto renameTo = [&](const char *from, const QByteArray &to) {
+            return ::rename((raw + from).constData(), (raw + to).constData()) == 0;
+        };
+        fixture.makeMp3(QStringLiteral("tree/latin1.mp3"));
+        QVERIFY(renameTo("/latin1.mp3", "/Beyonc\xe9.mp3"));
+        fixture.makeMp3(QStringLiteral("tree/hidden.mp3"));
+        QVERIFY(renameTo("/hidden.mp3", "/.hidd\xe9n.mp3"));
+        fixture.makeMp3(QStringLiteral("tree/notes.txt"));
+        QVERIFY(renameTo("/notes.txt", "/not\xe9s.txt"));
+        QVERIFY(renameTo("/sub", "/Caf\xe9"));
+
+        fixture.dialogs.folderToChoose = tree;
+        fixture.window->filesPage->cmdAddFolder->click();
+        QVERIFY(fixture.waitForAdding());
+        QCOMPARE(listedNames(*fixture.window), QStringList{"good.mp3"});
+        QTRY_COMPARE(fixture.boxes.shown.size(), 1);
+        QCOMPARE(fixture.boxes.shown[0].text,
+                 QString("2 files could not be added because their names are not valid UTF-8:\n"
+                         + tree + QString::fromUtf8("/Beyonc\uFFFD.mp3\n")
+                         + tree + QString::fromUtf8("/Caf\uFFFD/")));
+    }
+
+    void longListOfUndecodableNamesIsCut()
+    {
+        QStringList paths;
+        for (int i = 0; i < 23; ++i)
+            paths.append(QString("/m/%1.mp3").arg(i));
+        const QStringList lines = FilesPageController::undecodableNamesMessage(paths).split('\n');
+        QCOMPARE(lines.size(), 22);
+        QCOMPARE(lines.first(), QString("23 files could not be added because their names are not valid UTF-8:"));
+        QCOMPARE(lines[20], QString("/m/19.mp3"));
+        QCOMPARE(lines.last(), QString("... and 3 more"));
     }
 
     void dropsTakeOnlyMp3Files_data()

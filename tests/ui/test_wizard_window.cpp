@@ -146,6 +146,20 @@ private slots:
         }
     }
 
+    // Every page title stays on one line within the band, whatever face
+    // stands in for Tahoma.
+    void pageTitlesFitOnOneLine()
+    {
+        WizardFixture fixture;
+        for (int step = 1; step <= 6; ++step) {
+            const QLabel *title = fixture.window->fraStep[step]->title;
+            QVERIFY(title);
+            const QFontMetrics metrics(title->font());
+            QVERIFY2(metrics.horizontalAdvance(title->text()) <= title->width(), qPrintable(title->text()));
+            QVERIFY2(title->height() < 2 * metrics.lineSpacing(), qPrintable(title->text()));
+        }
+    }
+
     void hiddenPagesTakeNoInput()
     {
         WizardFixture fixture;
@@ -172,13 +186,16 @@ private slots:
             QCOMPARE(window.templatesPage->txtFilename->text(), QStringLiteral("%title%.mp3"));
             QVERIFY(window.lookupPage->chkAutoRefine->isChecked());
             QCOMPARE(window.templatesPage->txtAlbumArt->text(), QStringLiteral("Folder.jpg"));
+            QVERIFY(window.templatesPage->chkEmbedArt->isChecked());
         }
 
         WizardFixture fixture;
         fixture.window->templatesPage->txtFilename->clear();
         fixture.window->templatesPage->chkNewPath->setChecked(false);
         fixture.window->confirmPage->chkID3[1]->setChecked(true);
+        fixture.window->templatesPage->chkEmbedArt->setChecked(false);
         fixture.click(NavigationBar::Cancel);
+        QCOMPARE(fixture.storedSetting(QStringLiteral("EmbedArt")), QStringLiteral("0"));
 
         QCOMPARE(fixture.storedSetting(QStringLiteral("File")), QString());
         QCOMPARE(fixture.storedSetting(QStringLiteral("NewPath")), QStringLiteral("0"));

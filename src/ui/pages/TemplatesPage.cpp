@@ -32,7 +32,7 @@ TemplatesPage::TemplatesPage(QWidget *parent)
                  parent)
 {
     l[3] = Controls::autoSizedLabel(
-        this, QStringLiteral("Note: Use Folder.jpg for AlbumArt for WinXP and WMP8 compatability"),
+        this, QStringLiteral("Note: Use Folder.jpg for AlbumArt for file managers and music players"),
         2700, 1320);
 
     chkNewPath = Controls::checkBox(this, QStringLiteral("New Path"), QRect(2760, 1905, 1455, 255));
@@ -42,6 +42,8 @@ TemplatesPage::TemplatesPage(QWidget *parent)
     txtFilename = templateBox(this, QRect(2760, 2760, 3375, 285));
     chkAlbumArt = Controls::checkBox(this, QStringLiteral("AlbumArt"), QRect(2760, 3120, 1215, 255));
     txtAlbumArt = templateBox(this, QRect(2760, 3360, 3375, 285));
+    chkEmbedArt = Controls::checkBox(this, QStringLiteral("Embed album art in the tag"),
+                                     QRect(2760, 3690, 3375, 255));
 
     buildVariableList();
 }

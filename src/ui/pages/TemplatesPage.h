@@ -23,6 +23,7 @@ public:
     QLineEdit *txtFilename = nullptr;
     QCheckBox *chkAlbumArt = nullptr;
     QLineEdit *txtAlbumArt = nullptr;
+    QCheckBox *chkEmbedArt = nullptr;          // the picture also goes into each file's tag
     std::array<CaptionedFrame *, 3> fra{};     // [1]: the list of variables
 
 private:

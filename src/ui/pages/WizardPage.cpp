@@ -21,10 +21,12 @@ WizardPage::WizardPage(int widthTwips, const Texts &texts, QWidget *parent)
         title->setTextFormat(Qt::PlainText);
         title->setFont(WizardLook::font(8.25, true));
         WizardLook::setTextColour(title, Qt::white);
-        // One line with the intended face; a wider stand-in face wraps on the band
-        // instead of running off it white on white.
+        // One line with the intended face; with a wider stand-in face the title
+        // is made a little smaller to stay on one line, and wraps on the band
+        // (rather than running off it white on white) only past that.
         title->setWordWrap(true);
         const int titleWidth = band->width() - 2 * px(120);
+        WizardLook::shrinkToOneLine(title, titleWidth);
         title->setGeometry(px(120), px(120), titleWidth, title->heightForWidth(titleWidth));
     }
 
