@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-base-dev-tools
-          libtag1-dev libxml2-dev libpcre2-dev libgl-dev python3 fonts-dejavu-core)
+          libtag1-dev libxml2-dev libpcre2-dev zlib1g-dev libgl-dev python3 fonts-dejavu-core)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

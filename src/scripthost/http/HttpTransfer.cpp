@@ -1,8 +1,14 @@
 #include "scripthost/http/HttpTransfer.h"
 
+#include "scripthost/http/ContentDecoder.h"
+
 #include <QNetworkReply>
 
 namespace {
+
+// Bytes Qt keeps waiting for us at most: past this it stops reading from the
+// connection, so a server sending faster than we take piles nothing up.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
 
 // Errors Qt derives from an HTTP status: the answer itself is complete and
 // its body (an error page) is what the caller asked for.
@@ -25,6 +31,7 @@ HttpTransfer::HttpTransfer(QNetworkReply *reply, qint64 maxBytes, int timeoutSec
     : QObject(parent), m_reply(reply), m_maxBytes(maxBytes), m_timeoutSeconds(timeoutSeconds)
 {
     reply->setParent(this);
+    reply->setReadBufferSize(kReadBufferBytes);
     m_response.finalUrl = reply->url();
     connect(reply, &QNetworkReply::metaDataChanged, this, &HttpTransfer::readHeaders);
     connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::readBody);
@@ -76,6 +83,12 @@ void HttpTransfer::readHeaders()
     m_response.status = code;
     m_response.reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     m_response.headers = m_reply->rawHeaderPairs();
+    if (ContentDecoder::decodes(m_reply->rawHeader("Content-Encoding"))) {
+        // It counts the compressed bytes, not the body the caller gets.
+        m_response.headers.removeIf([](const auto &header) {
+            return header.first.compare("Content-Length", Qt::CaseInsensitive) == 0;
+        });
+    }
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > m_maxBytes) {
         fail(HttpError::TooLarge,
@@ -94,12 +107,21 @@ void HttpTransfer::readBody()
 {
     if (m_finished || !m_reply)
         return;
-    m_response.body += m_reply->readAll();
-    if (m_response.body.size() > m_maxBytes) {
+    if (!m_decoder)
+        m_decoder = std::make_unique<ContentDecoder>(m_reply->rawHeader("Content-Encoding"));
+    switch (m_decoder->decode(m_reply->readAll(), m_response.body, m_maxBytes)) {
+    case ContentDecoder::Result::Ok:
+        break;
+    case ContentDecoder::Result::TooLarge:
         m_response.body.truncate(m_maxBytes);
         fail(HttpError::TooLarge,
              tr("The answer of %1 is larger than the %2 MB allowed.")
                  .arg(m_response.finalUrl.toDisplayString(), megabytes(m_maxBytes)));
+        break;
+    case ContentDecoder::Result::Corrupt:
+        fail(HttpError::Network,
+             tr("The answer of %1 is compressed data that is damaged.").arg(m_response.finalUrl.toDisplayString()));
+        break;
     }
 }
 

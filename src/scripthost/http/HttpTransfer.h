@@ -2,16 +2,21 @@
 
 #include "scripthost/http/HttpResponse.h"
 
+#include <memory>
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
+class ContentDecoder;
 class QNetworkReply;
 
-// One running transfer. It collects the body as it arrives and aborts as soon
-// as the body passes the size bound or the deadline passes, so a server that
-// never answers, trickles, or sends gigabytes ends in a clear error with
-// bounded memory. Emits finished() exactly once.
+// One running transfer. It collects the body as it arrives, decompressing it
+// itself, and aborts as soon as the decompressed body passes the size bound
+// or the deadline passes, so a server that never answers, trickles, sends
+// gigabytes or a small archive that inflates to gigabytes ends in a clear
+// error with bounded memory. Every download (Web, Net, the XML objects, the
+// album art) comes through here. Emits finished() exactly once.
 class HttpTransfer : public QObject
 {
     Q_OBJECT
@@ -43,6 +48,7 @@ private:
     void complete();
 
     QPointer<QNetworkReply> m_reply;
+    std::unique_ptr<ContentDecoder> m_decoder; // made when the answer's headers are known
     qint64 m_maxBytes;
     int m_timeoutSeconds;
     QTimer m_deadline;
