@@ -9,3 +9,7 @@ vodovev_test(test_xml_objects SOURCES ${web_dir}/test_xml_objects.cpp LIBS vodov
 vodovev_test(test_web_view SOURCES ${web_dir}/test_web_view.cpp ${PROJECT_SOURCE_DIR}/src/ui/ScriptWebView.cpp
              LIBS vodovev_scripthost Qt6::Widgets Qt6::Network)
 vodovev_test(test_http_politeness SOURCES ${web_dir}/test_http_politeness.cpp LIBS vodovev_scripthost Qt6::Network)
+# Every download path against a body without end and a gzip bomb, with the
+# process's peak memory.
+vodovev_test(test_transfer_bounds SOURCES ${web_dir}/test_transfer_bounds.cpp
+             LIBS vodovev_lookup vodovev_scripthost Qt6::Network PkgConfig::ZLIB)

@@ -1,5 +1,7 @@
 #include "scripthost/http/HttpClient.h"
 
+#include "scripthost/http/ContentDecoder.h"
+
 #include "scripthost/http/HttpTransfer.h"
 
 #include <QNetworkAccessManager>
@@ -57,11 +59,12 @@ QNetworkReply *HttpClient::send(const HttpRequest &request)
     networkRequest.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
     // HttpTransfer follows redirects itself, one request at a time.
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    // Our own size bound applies to the decompressed bytes as they arrive;
-    // Qt's ratio check would end a bomb as an empty "complete" answer.
-    networkRequest.setDecompressedSafetyCheckThreshold(-1);
+    // The transfer decompresses the body itself, so that the size bound counts
+    // the decompressed bytes as they come; asking for the encodings here keeps
+    // Qt from decompressing (all at once) on its own.
+    networkRequest.setRawHeader("Accept-Encoding", ContentDecoder::acceptedEncodings());
     for (const auto &[name, value] : request.headers) {
-        // Qt decompresses only what it asked for itself.
+        // An encoding the transfer cannot decode would reach the script as bytes.
         if (name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0)
             continue;
         networkRequest.setRawHeader(name, value);

@@ -1,5 +1,6 @@
 #include "scripthost/http/HttpTransfer.h"
 
+#include "scripthost/http/ContentDecoder.h"
 #include "scripthost/http/HostPacer.h"
 #include "scripthost/http/HttpClient.h"
 #include "scripthost/http/RetryAfter.h"
@@ -8,6 +9,9 @@
 #include <QNetworkReply>
 
 namespace {
+
+// How far ahead of the program Qt may read a body.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
 
 // Errors Qt derives from an HTTP status: the answer itself is complete and
 // its body (an error page) is what the caller asked for.
@@ -103,7 +107,11 @@ void HttpTransfer::send()
     m_hop = Hop::Unknown;
     QNetworkReply *reply = m_client->send(m_request);
     reply->setParent(this);
+    // Qt reads no further ahead than this, so a fast server cannot pile the
+    // body up in memory while the program is busy.
+    reply->setReadBufferSize(kReadBufferBytes);
     m_reply = reply;
+    m_decoder.reset();
     connect(reply, &QNetworkReply::metaDataChanged, this, &HttpTransfer::readHeaders);
     connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::readBody);
     connect(reply, &QNetworkReply::finished, this, &HttpTransfer::onReplyFinished);
@@ -135,6 +143,12 @@ void HttpTransfer::readHeaders()
     m_response.status = status;
     m_response.reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     m_response.headers = m_reply->rawHeaderPairs();
+    if (ContentDecoder::decodes(m_reply->rawHeader("Content-Encoding"))) {
+        // It counts the compressed bytes, not the body the caller gets.
+        m_response.headers.removeIf([](const auto &header) {
+            return header.first.compare("Content-Length", Qt::CaseInsensitive) == 0;
+        });
+    }
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > m_maxBytes) {
         fail(HttpError::TooLarge,
@@ -155,12 +169,21 @@ void HttpTransfer::readBody()
         m_reply->readAll(); // the body of a redirect or a busy answer is not the answer
         return;
     }
-    m_response.body += m_reply->readAll();
-    if (m_response.body.size() > m_maxBytes) {
+    if (!m_decoder)
+        m_decoder = std::make_unique<ContentDecoder>(m_reply->rawHeader("Content-Encoding"));
+    switch (m_decoder->decode(m_reply->readAll(), m_response.body, m_maxBytes)) {
+    case ContentDecoder::Result::Ok:
+        break;
+    case ContentDecoder::Result::TooLarge:
         m_response.body.truncate(m_maxBytes);
         fail(HttpError::TooLarge,
              tr("The answer of %1 is larger than the %2 MB allowed.")
                  .arg(m_response.finalUrl.toDisplayString(), megabytes(m_maxBytes)));
+        break;
+    case ContentDecoder::Result::Corrupt:
+        fail(HttpError::Network,
+             tr("The answer of %1 is compressed data that is damaged.").arg(m_response.finalUrl.toDisplayString()));
+        break;
     }
 }
 

@@ -3,10 +3,13 @@
 #include "scripthost/http/HttpRequest.h"
 #include "scripthost/http/HttpResponse.h"
 
+#include <memory>
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
+class ContentDecoder;
 class HttpClient;
 class QNetworkReply;
 
@@ -65,6 +68,7 @@ private:
     HttpRequest m_request; // of the current hop
     QPointer<QNetworkReply> m_reply;
     qint64 m_maxBytes = 0;
+    std::unique_ptr<ContentDecoder> m_decoder; // the final answer's body, decompressed as it comes
     int m_timeoutSeconds = 0;
     int m_redirects = 0;
     int m_retries = 0;
