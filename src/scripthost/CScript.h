@@ -2,15 +2,20 @@
 
 #include "vbscript/SimpleHostObject.h"
 
-#include <functional>
+#include <QString>
 
+#include <functional>
+#include <memory>
+
+struct AudioFingerprint;
 class BrowserControl;
 class StatusSink;
 
 // The helper object lookup scripts reach as `CScript` (and, as global
 // members, without the prefix): browser waits, whole-file text, status lines,
-// text clean-up and the similarity score. It keeps no data between calls and
-// never writes back into the variables a script passes.
+// text clean-up, the similarity score, JSON and acoustic fingerprints. Beyond
+// the last file's fingerprint it keeps no data between calls, and it never
+// writes back into the variables a script passes.
 class CScript : public vbs::SimpleHostObject
 {
 public:
@@ -30,6 +35,8 @@ private:
     void addFileMethods();
     void addBrowserMethods();
     void addTextMethods();
+    void addSoundMethods();
+    const AudioFingerprint &soundOf(const QString &path);
 
     BrowserControl &browser() const;
     void updateStatus(const QString &text);
@@ -37,4 +44,6 @@ private:
     BrowserControl *m_browser = nullptr;
     StatusSink *m_status = nullptr;
     std::function<bool()> m_stopCheck;
+    std::shared_ptr<AudioFingerprint> m_lastSound;
+    QString m_lastSoundPath;
 };
