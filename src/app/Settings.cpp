@@ -110,6 +110,15 @@ HttpSettings Settings::transferLimits() const
     return limits;
 }
 
+QMap<QString, QString> Settings::clientKeys() const
+{
+    QMap<QString, QString> keys;
+    const QString acoustId = readText(QStringLiteral("AcoustIdClientKey"), QString()).trimmed();
+    if (!acoustId.isEmpty())
+        keys.insert(QStringLiteral("AcoustID"), acoustId);
+    return keys;
+}
+
 int Settings::readPositive(const QString &key, int fallback) const
 {
     bool ok = false;

@@ -40,6 +40,10 @@ public:
     qint64 maxResponseBytes() const;
     // Both, as the transfer layer takes them (the wizard and vodovev-script).
     HttpSettings transferLimits() const;
+    // Application keys of web services that lookup scripts ask for with
+    // CScript.ClientKey(service): "<Service>ClientKey" in the store, e.g.
+    // "AcoustIdClientKey" for "AcoustID". Only keys stored there are given.
+    QMap<QString, QString> clientKeys() const;
 
     static QString defaultPathTemplate();
     static WizardOptions defaults();

@@ -78,6 +78,9 @@ void CScript::addTextMethods()
         return vbs::Variant(TextHelpers::trimExtra(textArg(a, 0)));
     });
     addSoundMethods();
+    addMethod("ClientKey", 1, 1, [this](vbs::Args a) {
+        return vbs::Variant(m_clientKeys.value(textArg(a, 0)));
+    });
     addMethod("ParseJson", 1, 1, [](vbs::Args a) { return JsonForScripts::parse(textArg(a, 0)); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "vbscript/SimpleHostObject.h"
 
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -28,6 +29,10 @@ public:
     // Asked while a wait runs; true ends the wait with the "stopped" error.
     void setStopCheck(std::function<bool()> check) { m_stopCheck = std::move(check); }
 
+    // Application keys of web services, by service name, that scripts read
+    // with ClientKey("AcoustID"); a service without one gives "".
+    void setClientKeys(QMap<QString, QString> keys) { m_clientKeys = std::move(keys); }
+
     // The folder of the program file, without a trailing separator.
     static QString appPath();
 
@@ -46,4 +51,5 @@ private:
     std::function<bool()> m_stopCheck;
     std::shared_ptr<AudioFingerprint> m_lastSound;
     QString m_lastSoundPath;
+    QMap<QString, QString> m_clientKeys;
 };

@@ -5,6 +5,7 @@
 #include "lookup/LookupEngine.h"
 #include "lookup/ScriptFolders.h"
 #include "platform/MessageBoxes.h"
+#include "scripthost/CScript.h"
 #include "ui/LookupPageController.h"
 #include "ui/NavigationBar.h"
 #include "ui/ScriptsPageController.h"
@@ -31,6 +32,7 @@ LookupStepActions::LookupStepActions(WizardWindow &window, QStringList scriptFol
     , m_status(std::make_unique<StatusBoxSink>(window.picNav->txtStatus))
 {
     m_engine->setStatusSink(m_status.get());
+    m_engine->cscript().setClientKeys(window.settings().clientKeys());
     connectScriptBoxes(window);
     m_engine->InitScriptEngine();
     if (scriptFolders.isEmpty())

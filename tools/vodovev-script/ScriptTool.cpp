@@ -50,6 +50,7 @@ ScriptTool::ScriptTool(ToolOptions options)
     , m_host(Settings().transferLimits())
 {
     m_host.cscript().setStatusSink(&m_status);
+    m_host.cscript().setClientKeys(Settings().clientKeys());
     m_engine.setMsgBoxHandler([](const QString &prompt, int buttons, const QString &) {
         Console::out(prompt + u'\n');
         return defaultButton(buttons);
