@@ -6,6 +6,7 @@
 #include "lookup/LookupEngine.h"
 #include "lookup/ScriptCatalogue.h"
 #include "lookup/ScriptResult.h"
+#include "scripthost/CScript.h"
 #include "scripthost/StatusSink.h"
 
 #include <QFile>
@@ -57,6 +58,9 @@ public:
                    qPrintable(m_engine.lastError().description), m_engine.lastError().line);
         return ScriptResult::read(result);
     }
+
+    // Application keys the script reads with ClientKey(service).
+    void setClientKeys(const QMap<QString, QString> &keys) { m_engine.cscript().setClientKeys(keys); }
 
     QString coverUrl() { return m_engine.GetAlbumCoverURL(); }
     QString status() const { return m_status; }
