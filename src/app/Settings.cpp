@@ -102,11 +102,26 @@ qint64 Settings::maxResponseBytes() const
     return qint64(readPositive(QStringLiteral("MaxResponseMB"), 50)) * 1024 * 1024;
 }
 
+QMap<QString, int> Settings::minimumIntervals() const
+{
+    QMap<QString, int> intervals = HttpSettings().minimumIntervals;
+    m_store->beginGroup(QStringLiteral("RateLimits"));
+    for (const QString &host : m_store->childKeys()) {
+        bool ok = false;
+        const int milliseconds = m_store->value(host).toString().trimmed().toInt(&ok);
+        if (ok && milliseconds >= 0)
+            intervals.insert(host.trimmed().toLower(), milliseconds);
+    }
+    m_store->endGroup();
+    return intervals;
+}
+
 HttpSettings Settings::transferLimits() const
 {
     HttpSettings limits;
     limits.timeoutSeconds = transferTimeoutSeconds();
     limits.maxResponseBytes = maxResponseBytes();
+    limits.minimumIntervals = minimumIntervals();
     return limits;
 }
 

@@ -38,7 +38,13 @@ public:
     // the default (30 s, 50 MB).
     int transferTimeoutSeconds() const;
     qint64 maxResponseBytes() const;
-    // Both, as the transfer layer takes them (the wizard and vodovev-script).
+    // The least milliseconds between two requests to a host, from the
+    // section [RateLimits] (host=milliseconds, outside the "Vodovev" group),
+    // over the defaults (musicbrainz.org=1000). A value that is not a whole
+    // number from 0 up is ignored.
+    QMap<QString, int> minimumIntervals() const;
+    // All of the above, as the transfer layer takes them (the wizard and
+    // vodovev-script).
     HttpSettings transferLimits() const;
     // Application keys of web services that lookup scripts ask for with
     // CScript.ClientKey(service): "<Service>ClientKey" in the store, e.g.

@@ -131,6 +131,41 @@ private slots:
         QCOMPARE(settings.maxResponseBytes(), expectedBytes);
     }
 
+    // The section as a user writes it in the file by hand.
+    void rateLimitsFromTheirOwnSection_data()
+    {
+        using Intervals = QMap<QString, int>;
+        QTest::addColumn<QByteArray>("fileText");
+        QTest::addColumn<Intervals>("expected");
+        QTest::newRow("absent: MusicBrainz once a second, AcoustID three times")
+            << QByteArray() << Intervals{{"musicbrainz.org", 1000}, {"api.acoustid.org", 334}};
+        QTest::newRow("set, lowered, added")
+            << QByteArray("[RateLimits]\nmusicbrainz.org=2500\napi.deezer.com=100\nitunes.apple.com = 0\n")
+            << Intervals{{"musicbrainz.org", 2500}, {"api.deezer.com", 100}, {"itunes.apple.com", 0},
+                         {"api.acoustid.org", 334}};
+        QTest::newRow("unusable values ignored")
+            << QByteArray("[RateLimits]\nmusicbrainz.org=soon\nexample.org=-5\nexample.net=1.5\n")
+            << Intervals{{"musicbrainz.org", 1000}, {"api.acoustid.org", 334}};
+        QTest::newRow("not inside the program's group")
+            << QByteArray("[Vodovev]\nmusicbrainz.org=5000\n")
+            << Intervals{{"musicbrainz.org", 1000}, {"api.acoustid.org", 334}};
+    }
+
+    void rateLimitsFromTheirOwnSection()
+    {
+        using Intervals = QMap<QString, int>;
+        QFETCH(QByteArray, fileText);
+        QFETCH(Intervals, expected);
+        QFile file(m_file);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(fileText);
+        file.close();
+
+        const Settings settings(openStore());
+        QCOMPARE(settings.minimumIntervals(), expected);
+        QCOMPARE(settings.transferLimits().minimumIntervals, expected);
+    }
+
     void handEditedListValueReadsAsText()
     {
         QFile file(m_file);

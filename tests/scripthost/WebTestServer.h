@@ -5,6 +5,7 @@
 // redirects, compressed bodies, slow or broken answers, bodies without end.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -23,6 +24,7 @@ public:
         QByteArray path;   // with the query
         QHash<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
+        qint64 receivedMs = 0; // when it arrived, on WebTestServer::clock()
     };
     using Handler = std::function<void(QTcpSocket *, const Request &)>;
 
@@ -55,6 +57,25 @@ public:
             s->write(answer(status, "text/plain", "See: " + location, "Location: " + location + "\r\n"));
             s->disconnectFromHost();
         });
+    }
+
+    // A steady clock shared by every server of the test program.
+    static qint64 clock()
+    {
+        static QElapsedTimer timer = [] {
+            QElapsedTimer t;
+            t.start();
+            return t;
+        }();
+        return timer.elapsed();
+    }
+    // The paths asked for so far, query included, in order.
+    QList<QByteArray> paths() const
+    {
+        QList<QByteArray> list;
+        for (const Request &request : m_requests)
+            list.append(request.path);
+        return list;
     }
 
     const QList<Request> &requests() const { return m_requests; }
@@ -101,7 +122,10 @@ private:
         case 301: return "Moved Permanently";
         case 302: return "Found";
         case 307: return "Temporary Redirect";
+        case 303: return "See Other";
+        case 308: return "Permanent Redirect";
         case 404: return "Not Found";
+        case 429: return "Too Many Requests";
         case 500: return "Internal Server Error";
         case 503: return "Service Unavailable";
         default: return "Status";
@@ -136,6 +160,7 @@ private:
                 if (!parse(*buffer, &request))
                     return;
                 buffer->clear();
+                request.receivedMs = clock();
                 m_requests.append(request);
                 QByteArray path = request.path;
                 const int query = path.indexOf('?');

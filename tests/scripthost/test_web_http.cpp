@@ -146,6 +146,61 @@ private slots:
         QVERIFY(server.lastRequest().headers.value("accept-encoding").contains("gzip"));
     }
 
+    // The transfer follows redirects itself, one request at a time.
+    void redirectsAreFollowedAsBrowsersDo_data()
+    {
+        QTest::addColumn<int>("redirectStatus");
+        QTest::addColumn<bool>("toAnotherServer");
+        QTest::addColumn<QByteArray>("expectedEcho");
+        // The echo is: method, body, Authorization, as the last server saw them.
+        QTest::newRow("303 after POST: GET without the body") << 303 << false << QByteArray("GET||Basic dTpw");
+        QTest::newRow("302 after POST: GET") << 302 << false << QByteArray("GET||Basic dTpw");
+        QTest::newRow("307 repeats the POST") << 307 << false << QByteArray("POST|a=1|Basic dTpw");
+        QTest::newRow("308 repeats the POST") << 308 << false << QByteArray("POST|a=1|Basic dTpw");
+        QTest::newRow("credentials stay with their host") << 307 << true << QByteArray("POST|a=1|");
+    }
+    void redirectsAreFollowedAsBrowsersDo()
+    {
+        QFETCH(int, redirectStatus);
+        QFETCH(bool, toAnotherServer);
+        QFETCH(QByteArray, expectedEcho);
+        WebTestServer other;
+        auto echo = [](QTcpSocket *s, const WebTestServer::Request &r) {
+            s->write(WebTestServer::answer(200, "text/plain",
+                                           r.method + "|" + r.body + "|" + r.headers.value("authorization")));
+            s->disconnectFromHost();
+        };
+        server.on("/method-echo", echo);
+        other.on("/method-echo", echo);
+        const QByteArray target = (toAnotherServer ? other : server).address("/method-echo").toLatin1();
+        server.redirect("/moving", target, redirectStatus);
+
+        HttpClient client;
+        HttpRequest request;
+        request.url = server.url("/moving");
+        request.method = "POST";
+        request.body = "a=1";
+        request.headers = {{"Authorization", "Basic dTpw"}};
+        const HttpResponse response = fetch(client, request);
+        QCOMPARE(response.error, HttpError::None);
+        QCOMPARE(response.body, expectedEcho);
+        QCOMPARE(response.finalUrl, QUrl(QString::fromLatin1(target)));
+    }
+
+    // The Cover Art Archive answers 307 with a text body; the picture's own
+    // headers are the answer's, not a mix of both.
+    void headersAfterARedirectAreTheFinalAnswers()
+    {
+        server.redirect("/release/front-500", "/picture.jpg", 307);
+        server.page("/picture.jpg", "\xff\xd8\xff\xe0", "image/jpeg");
+        HttpClient client;
+        const HttpResponse response = fetch(client, "/release/front-500");
+        QCOMPARE(response.status, 200);
+        QCOMPARE(response.header("Content-Type"), QByteArray("image/jpeg"));
+        QVERIFY2(!response.rawHeaders().contains("text/plain"), response.rawHeaders());
+        QVERIFY2(!response.rawHeaders().contains("Location"), response.rawHeaders());
+    }
+
     void badServersEndWithinTheBounds_data()
     {
         QTest::addColumn<QString>("path");

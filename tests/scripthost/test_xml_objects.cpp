@@ -226,6 +226,20 @@ private slots:
         QCOMPARE(harness.value("UBound(x.responseBody) + 1"), QString::number(musicBrainz.size()));
     }
 
+    void responseHeadersAfterARedirectAreTheFinalAnswers()
+    {
+        server.redirect("/front-500", "/front.jpg", 307);
+        server.page("/front.jpg", "\xff\xd8\xff\xe0", "image/jpeg");
+        WebScriptHarness harness;
+        QCOMPARE(harness.run(QString("Set x = CreateObject(\"MSXML2.XMLHTTP\")\n"
+                                     "x.open \"GET\", %1, False\n"
+                                     "x.send\n").arg(address("/front-500"))),
+                 QString());
+        QCOMPARE(harness.value("x.status"), "200");
+        QCOMPARE(harness.value("x.getResponseHeader(\"Content-Type\")"), "image/jpeg");
+        QCOMPARE(harness.value("InStr(x.getAllResponseHeaders, \"text/plain\")"), "0");
+    }
+
     void requestsAsynchronously()
     {
         WebScriptHarness harness;

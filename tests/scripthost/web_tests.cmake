@@ -8,3 +8,4 @@ vodovev_test(test_xml_objects SOURCES ${web_dir}/test_xml_objects.cpp LIBS vodov
 # The view is one widget; it is built in here so the test does not need the whole window library.
 vodovev_test(test_web_view SOURCES ${web_dir}/test_web_view.cpp ${PROJECT_SOURCE_DIR}/src/ui/ScriptWebView.cpp
              LIBS vodovev_scripthost Qt6::Widgets Qt6::Network)
+vodovev_test(test_http_politeness SOURCES ${web_dir}/test_http_politeness.cpp LIBS vodovev_scripthost Qt6::Network)

@@ -16,7 +16,7 @@ HttpClient::HttpClient(HttpSettings settings, QObject *parent)
     : QObject(parent), m_settings(settings), m_manager(new QNetworkAccessManager(this))
 {
     QNetworkProxyFactory::setUseSystemConfiguration(true);
-    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 HttpClient::~HttpClient() = default;
@@ -45,29 +45,31 @@ HttpTransfer *HttpClient::start(const HttpRequest &request, QObject *owner)
                                     tr("Not a web address (http or https): %1").arg(request.url.toDisplayString()),
                                     request.url, owner);
     } else {
-        QNetworkRequest networkRequest(request.url);
-        networkRequest.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
-        networkRequest.setMaximumRedirectsAllowed(m_settings.maxRedirects);
-        networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                    QNetworkRequest::NoLessSafeRedirectPolicy);
-        // Our own size bound applies to the decompressed bytes as they arrive;
-        // Qt's ratio check would end a bomb as an empty "complete" answer.
-        networkRequest.setDecompressedSafetyCheckThreshold(-1);
-        for (const auto &[name, value] : request.headers) {
-            // Qt decompresses only what it asked for itself.
-            if (name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0)
-                continue;
-            networkRequest.setRawHeader(name, value);
-        }
-        // What a form sends, and what Qt would assume with a warning.
-        if (!request.body.isEmpty() && !networkRequest.hasRawHeader("Content-Type"))
-            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-        QNetworkReply *reply = request.body.isEmpty() && request.method == "GET"
-            ? m_manager->get(networkRequest)
-            : m_manager->sendCustomRequest(networkRequest, request.method, request.body);
-        const int timeout = request.timeoutSeconds > 0 ? request.timeoutSeconds : m_settings.timeoutSeconds;
-        transfer = new HttpTransfer(reply, m_settings.maxResponseBytes, timeout, owner);
+        transfer = new HttpTransfer(*this, request, owner);
     }
     connect(this, &HttpClient::stopping, transfer, [transfer] { transfer->stop(); });
     return transfer;
+}
+
+QNetworkReply *HttpClient::send(const HttpRequest &request)
+{
+    QNetworkRequest networkRequest(request.url);
+    networkRequest.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    // HttpTransfer follows redirects itself, one request at a time.
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Our own size bound applies to the decompressed bytes as they arrive;
+    // Qt's ratio check would end a bomb as an empty "complete" answer.
+    networkRequest.setDecompressedSafetyCheckThreshold(-1);
+    for (const auto &[name, value] : request.headers) {
+        // Qt decompresses only what it asked for itself.
+        if (name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0)
+            continue;
+        networkRequest.setRawHeader(name, value);
+    }
+    // What a form sends, and what Qt would assume with a warning.
+    if (!request.body.isEmpty() && !networkRequest.hasRawHeader("Content-Type"))
+        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    return request.body.isEmpty() && request.method == "GET"
+        ? m_manager->get(networkRequest)
+        : m_manager->sendCustomRequest(networkRequest, request.method, request.body);
 }

@@ -8,12 +8,15 @@
 #include <functional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class HttpTransfer;
 
 // The one transfer layer under Web, Net, the XML request objects and the
 // album-art download: verified HTTPS, bounded redirects, gzip, the desktop's
 // proxy, a User-Agent naming Vodovev, a deadline and a size bound for every
-// transfer, and a stop that reaches every running transfer.
+// transfer, a minimum interval per host, and a stop that reaches every
+// running transfer. Every request that leaves the program is built by send(),
+// and every answer comes back to the HttpTransfer that sent it.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -29,6 +32,10 @@ public:
     // Starts a transfer; the caller owns it. A request for anything but an
     // http or https address gives a transfer that has already failed.
     HttpTransfer *start(const HttpRequest &request, QObject *owner = nullptr);
+
+    // Sends one request as it stands, redirects not followed: what an
+    // HttpTransfer calls for each request it makes.
+    QNetworkReply *send(const HttpRequest &request);
 
     // Asked while a synchronous call waits; true ends the wait with a stop.
     // The script host connects this to the engine's stop request.

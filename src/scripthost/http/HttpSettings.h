@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QMap>
+#include <QString>
 
 // Limits every transfer of the script objects and of the album-art download
 // keeps. The window fills this from the settings store; these are the
@@ -14,4 +15,10 @@ struct HttpSettings
     qint64 maxResponseBytes = 50 * 1024 * 1024;
     // Redirects followed for one request before it fails.
     int maxRedirects = 10;
+    // Least milliseconds between the starts of two requests to a host (the
+    // name also covers its sub-domains), kept across every transfer of the
+    // process. MusicBrainz blocks clients that ask more than once a second;
+    // AcoustID allows three requests a second.
+    QMap<QString, int> minimumIntervals = {{QStringLiteral("musicbrainz.org"), 1000},
+                                           {QStringLiteral("api.acoustid.org"), 334}};
 };

@@ -1,5 +1,10 @@
 #include "scripthost/http/HttpTransfer.h"
 
+#include "scripthost/http/HostPacer.h"
+#include "scripthost/http/HttpClient.h"
+#include "scripthost/http/RetryAfter.h"
+
+#include <QDateTime>
 #include <QNetworkReply>
 
 namespace {
@@ -14,6 +19,26 @@ bool isHttpStatusError(QNetworkReply::NetworkError code)
         || code == QNetworkReply::ProxyAuthenticationRequiredError;
 }
 
+bool isRedirectStatus(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
+               == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+void removeHeader(HttpRequest &request, const QByteArray &name)
+{
+    request.headers.removeIf([&name](const auto &header) {
+        return header.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
 QString megabytes(qint64 bytes)
 {
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'g', 3);
@@ -21,18 +46,14 @@ QString megabytes(qint64 bytes)
 
 } // namespace
 
-HttpTransfer::HttpTransfer(QNetworkReply *reply, qint64 maxBytes, int timeoutSeconds, QObject *parent)
-    : QObject(parent), m_reply(reply), m_maxBytes(maxBytes), m_timeoutSeconds(timeoutSeconds)
+HttpTransfer::HttpTransfer(HttpClient &client, const HttpRequest &request, QObject *parent)
+    : QObject(parent)
+    , m_client(&client)
+    , m_request(request)
+    , m_maxBytes(client.settings().maxResponseBytes)
+    , m_timeoutSeconds(request.timeoutSeconds > 0 ? request.timeoutSeconds : client.settings().timeoutSeconds)
 {
-    reply->setParent(this);
-    m_response.finalUrl = reply->url();
-    connect(reply, &QNetworkReply::metaDataChanged, this, &HttpTransfer::readHeaders);
-    connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::readBody);
-    connect(reply, &QNetworkReply::redirected, this, [this](const QUrl &url) {
-        m_response.finalUrl = url;
-    });
-    connect(reply, &QNetworkReply::finished, this, &HttpTransfer::onReplyFinished);
-
+    m_response.finalUrl = request.url;
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
         fail(HttpError::Timeout,
@@ -40,10 +61,14 @@ HttpTransfer::HttpTransfer(QNetworkReply *reply, qint64 maxBytes, int timeoutSec
                  .arg(m_timeoutSeconds).arg(m_response.finalUrl.toDisplayString()));
     });
     m_deadline.start(std::chrono::seconds(m_timeoutSeconds));
+    m_pause.setSingleShot(true);
+    m_pause.setTimerType(Qt::PreciseTimer);
+    connect(&m_pause, &QTimer::timeout, this, &HttpTransfer::send);
+    sendWhenAllowed();
 }
 
 HttpTransfer::HttpTransfer(HttpError error, const QString &text, const QUrl &url, QObject *parent)
-    : QObject(parent), m_maxBytes(0), m_timeoutSeconds(0)
+    : QObject(parent)
 {
     m_response.finalUrl = url;
     QTimer::singleShot(0, this, [this, error, text] { fail(error, text); });
@@ -62,18 +87,52 @@ void HttpTransfer::stop(const QString &why)
     fail(HttpError::Stopped, why.isEmpty() ? tr("The transfer was stopped.") : why);
 }
 
+void HttpTransfer::sendWhenAllowed()
+{
+    const qint64 wait = HostPacer::shared().book(m_request.url.host(), m_client->settings().minimumIntervals);
+    if (wait > 0)
+        m_pause.start(std::chrono::milliseconds(wait));
+    else
+        send();
+}
+
+void HttpTransfer::send()
+{
+    if (m_finished)
+        return;
+    m_hop = Hop::Unknown;
+    QNetworkReply *reply = m_client->send(m_request);
+    reply->setParent(this);
+    m_reply = reply;
+    connect(reply, &QNetworkReply::metaDataChanged, this, &HttpTransfer::readHeaders);
+    connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::readBody);
+    connect(reply, &QNetworkReply::finished, this, &HttpTransfer::onReplyFinished);
+}
+
+// Sorts the answer now arriving: a redirect to follow, a busy answer to wait
+// out, or the final answer, whose headers the caller gets.
 void HttpTransfer::readHeaders()
 {
-    if (m_finished || !m_reply)
+    if (m_finished || !m_reply || m_hop != Hop::Unknown)
         return;
-    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
+    const QVariant statusAttribute = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttribute.isValid())
         return;
-    const int code = status.toInt();
-    // Headers of a redirect that Qt follows itself are not the answer.
-    if (code >= 300 && code < 400 && !m_reply->header(QNetworkRequest::LocationHeader).isNull())
+    const int status = statusAttribute.toInt();
+    if (isRedirectStatus(status) && m_reply->hasRawHeader("Location")) {
+        m_hop = Hop::Redirect;
         return;
-    m_response.status = code;
+    }
+    if (RetryAfter::isBusyStatus(status) && m_retries < RetryAfter::kMaxRetries) {
+        m_busyDelayMs = RetryAfter::delayMs(m_reply->rawHeader("Retry-After"), m_retries + 1,
+                                            QDateTime::currentDateTimeUtc());
+        if (m_busyDelayMs < m_deadline.remainingTime()) {
+            m_hop = Hop::Busy;
+            return;
+        }
+    }
+    m_hop = Hop::Final;
+    m_response.status = status;
     m_response.reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     m_response.headers = m_reply->rawHeaderPairs();
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
@@ -84,16 +143,18 @@ void HttpTransfer::readHeaders()
                       megabytes(m_maxBytes)));
         return;
     }
-    if (!m_headersReceived) {
-        m_headersReceived = true;
-        emit headersArrived();
-    }
+    m_headersReceived = true;
+    emit headersArrived();
 }
 
 void HttpTransfer::readBody()
 {
     if (m_finished || !m_reply)
         return;
+    if (m_hop != Hop::Final) {
+        m_reply->readAll(); // the body of a redirect or a busy answer is not the answer
+        return;
+    }
     m_response.body += m_reply->readAll();
     if (m_response.body.size() > m_maxBytes) {
         m_response.body.truncate(m_maxBytes);
@@ -101,20 +162,6 @@ void HttpTransfer::readBody()
              tr("The answer of %1 is larger than the %2 MB allowed.")
                  .arg(m_response.finalUrl.toDisplayString(), megabytes(m_maxBytes)));
     }
-}
-
-void HttpTransfer::fail(HttpError error, const QString &text)
-{
-    if (m_finished)
-        return;
-    m_response.error = error;
-    m_response.errorText = text;
-    if (m_reply) {
-        disconnect(m_reply, nullptr, this, nullptr);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
-    complete();
 }
 
 void HttpTransfer::onReplyFinished()
@@ -125,20 +172,91 @@ void HttpTransfer::onReplyFinished()
     readBody();
     if (m_finished)
         return;
-    m_response.finalUrl = m_reply->url();
     const QNetworkReply::NetworkError code = m_reply->error();
-    if (code != QNetworkReply::NoError && !(isHttpStatusError(code) && m_response.status > 0)) {
+    const bool answered = m_hop != Hop::Unknown && (code == QNetworkReply::NoError || isHttpStatusError(code));
+    if (!answered) {
         HttpError kind = HttpError::Network;
-        if (code == QNetworkReply::TooManyRedirectsError || code == QNetworkReply::InsecureRedirectError)
-            kind = HttpError::Redirects;
-        else if (code == QNetworkReply::ProtocolUnknownError)
+        if (code == QNetworkReply::ProtocolUnknownError)
             kind = HttpError::BadUrl;
         else if (code == QNetworkReply::OperationCanceledError)
             kind = HttpError::Stopped;
-        m_response.error = kind;
-        m_response.errorText = tr("%1: %2").arg(m_response.finalUrl.toDisplayString(), m_reply->errorString());
+        fail(kind, tr("%1: %2").arg(m_response.finalUrl.toDisplayString(), m_reply->errorString()));
+        return;
     }
+    if (m_hop == Hop::Redirect)
+        followRedirect();
+    else if (m_hop == Hop::Busy)
+        askAgainLater();
+    else
+        complete();
+}
+
+// Follows a redirect the way browsers do: 303 (and 301/302 after a POST)
+// continue with GET and no body; 307 and 308 repeat the request as it was.
+// Never from https to http, and credentials stay with the host they were
+// meant for.
+void HttpTransfer::followRedirect()
+{
+    const QUrl from = m_request.url;
+    const QUrl to = from.resolved(QUrl::fromEncoded(m_reply->rawHeader("Location").trimmed()));
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    dropReply();
+    const QString scheme = to.scheme().toLower();
+    if (++m_redirects > m_client->settings().maxRedirects) {
+        fail(HttpError::Redirects, tr("%1: too many redirects").arg(from.toDisplayString()));
+        return;
+    }
+    if (!to.isValid() || to.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        fail(HttpError::Redirects, tr("%1: redirected to something that is not a web address: %2")
+                                       .arg(from.toDisplayString(), to.toDisplayString()));
+        return;
+    }
+    if (from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && scheme == QLatin1String("http")) {
+        fail(HttpError::Redirects, tr("%1: redirected from a secure address to an insecure one: %2")
+                                       .arg(from.toDisplayString(), to.toDisplayString()));
+        return;
+    }
+    const bool becomesGet = (status == 303 && m_request.method != "HEAD")
+        || ((status == 301 || status == 302) && m_request.method == "POST");
+    if (becomesGet) {
+        m_request.method = "GET";
+        m_request.body.clear();
+        removeHeader(m_request, "Content-Type");
+    }
+    if (!sameOrigin(from, to))
+        removeHeader(m_request, "Authorization");
+    m_request.url = to;
+    m_response.finalUrl = to;
+    sendWhenAllowed();
+}
+
+// A busy server is asked again after the wait it named (or the back-off);
+// every transfer to that host holds back as long.
+void HttpTransfer::askAgainLater()
+{
+    dropReply();
+    ++m_retries;
+    HostPacer::shared().holdOff(m_request.url.host(), m_client->settings().minimumIntervals, m_busyDelayMs);
+    sendWhenAllowed();
+}
+
+void HttpTransfer::dropReply()
+{
+    if (!m_reply)
+        return;
+    disconnect(m_reply, nullptr, this, nullptr);
+    m_reply->abort();
     m_reply->deleteLater();
+    m_reply = nullptr;
+}
+
+void HttpTransfer::fail(HttpError error, const QString &text)
+{
+    if (m_finished)
+        return;
+    m_response.error = error;
+    m_response.errorText = text;
+    dropReply();
     complete();
 }
 
@@ -146,5 +264,10 @@ void HttpTransfer::complete()
 {
     m_finished = true;
     m_deadline.stop();
+    m_pause.stop();
+    if (m_reply) {
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
     emit finished();
 }

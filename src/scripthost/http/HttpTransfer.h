@@ -1,22 +1,33 @@
 #pragma once
 
+#include "scripthost/http/HttpRequest.h"
 #include "scripthost/http/HttpResponse.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
+class HttpClient;
 class QNetworkReply;
 
-// One running transfer. It collects the body as it arrives and aborts as soon
-// as the body passes the size bound or the deadline passes, so a server that
-// never answers, trickles, or sends gigabytes ends in a clear error with
-// bounded memory. Emits finished() exactly once.
+// One transfer, from the first request to the last byte of the answer. It
+// goes through the stages every request of the program goes through:
+//   - waits for its turn at the host (HostPacer: the minimum interval);
+//   - sends (HttpClient::send builds every request that leaves);
+//   - follows redirects itself, so each answer is seen on its own and the
+//     final answer carries only its own headers;
+//   - waits out a busy answer (503, 429: Retry-After, else 1 s, 2 s, 4 s)
+//     and asks again, at most three times and only within the deadline;
+//   - collects the final body, aborting as soon as it passes the size bound.
+// Every wait is a timer: nothing spins, and stop() ends it at once. The
+// deadline covers all of it, so a server that never answers, trickles, or
+// sends gigabytes ends in a clear error with bounded memory. Emits finished()
+// exactly once.
 class HttpTransfer : public QObject
 {
     Q_OBJECT
 public:
-    HttpTransfer(QNetworkReply *reply, qint64 maxBytes, int timeoutSeconds, QObject *parent = nullptr);
+    HttpTransfer(HttpClient &client, const HttpRequest &request, QObject *parent = nullptr);
     // A transfer that failed before it began; it reports so from the event loop.
     HttpTransfer(HttpError error, const QString &text, const QUrl &url, QObject *parent = nullptr);
     ~HttpTransfer() override;
@@ -25,7 +36,7 @@ public:
     const HttpResponse &response() const { return m_response; }
     // Bytes of the body received so far (all of it once finished).
     const QByteArray &bodySoFar() const { return m_response.body; }
-    // Headers arrived (status known) while the body may still be coming.
+    // Headers of the final answer arrived while the body may still be coming.
     bool headersReceived() const { return m_headersReceived; }
 
     // Ends the transfer now; it finishes with HttpError::Stopped.
@@ -36,16 +47,31 @@ signals:
     void finished();
 
 private:
+    // What the answer now arriving is to the transfer.
+    enum class Hop { Unknown, Final, Redirect, Busy };
+
+    void sendWhenAllowed();
+    void send();
     void readHeaders();
     void readBody();
-    void fail(HttpError error, const QString &text);
     void onReplyFinished();
+    void followRedirect();
+    void askAgainLater();
+    void fail(HttpError error, const QString &text);
+    void dropReply();
     void complete();
 
+    HttpClient *m_client = nullptr;
+    HttpRequest m_request; // of the current hop
     QPointer<QNetworkReply> m_reply;
-    qint64 m_maxBytes;
-    int m_timeoutSeconds;
+    qint64 m_maxBytes = 0;
+    int m_timeoutSeconds = 0;
+    int m_redirects = 0;
+    int m_retries = 0;
+    qint64 m_busyDelayMs = 0;
+    Hop m_hop = Hop::Unknown;
     QTimer m_deadline;
+    QTimer m_pause; // waiting for the host's turn (precise: a coarse timer may end early)
     HttpResponse m_response;
     bool m_headersReceived = false;
     bool m_finished = false;
