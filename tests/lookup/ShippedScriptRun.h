@@ -30,19 +30,26 @@ inline QStringList fieldsOf(const ScriptResult &result)
     return fields;
 }
 
+// The source of a shipped script with its service addresses replaced:
+// `addresses` maps a script variable such as "SearchAddress" to the address
+// it should hold instead of the live service's.
+inline QString shippedScriptSource(const QString &scriptName, const QMap<QString, QString> &addresses)
+{
+    QFile file(QStringLiteral(VODOVEV_SOURCE_DIR "/scripts/") + scriptName);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("shipped script %s missing", qPrintable(scriptName));
+    QString source = ScriptCatalogue::decodeSource(file.readAll());
+    for (auto it = addresses.begin(); it != addresses.end(); ++it)
+        source.replace(QRegularExpression(it.key() + R"( = "[^"]*")"), it.key() + " = \"" + it.value() + "\"");
+    return source;
+}
+
 class ShippedScriptRun : public StatusSink
 {
 public:
-    // `addresses` maps a script variable such as "SearchAddress" to the
-    // address it should hold instead of the live service's.
     ShippedScriptRun(const QString &scriptName, const QMap<QString, QString> &addresses)
     {
-        QFile file(QStringLiteral(VODOVEV_SOURCE_DIR "/scripts/") + scriptName);
-        if (!file.open(QIODevice::ReadOnly))
-            qFatal("shipped script %s missing", qPrintable(scriptName));
-        m_source = ScriptCatalogue::decodeSource(file.readAll());
-        for (auto it = addresses.begin(); it != addresses.end(); ++it)
-            m_source.replace(QRegularExpression(it.key() + R"( = "[^"]*")"), it.key() + " = \"" + it.value() + "\"");
+        m_source = shippedScriptSource(scriptName, addresses);
         m_engine.setStatusSink(this);
     }
 
