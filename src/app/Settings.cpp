@@ -166,6 +166,15 @@ qint64 Settings::scriptMemoryBytes() const
     return qint64(readPositive(QStringLiteral("ScriptMemoryMB"), 256)) * 1024 * 1024;
 }
 
+QMap<QString, QString> Settings::clientKeys() const
+{
+    QMap<QString, QString> keys;
+    const QString acoustId = readText(QStringLiteral("AcoustIdClientKey"), QString()).trimmed();
+    if (!acoustId.isEmpty())
+        keys.insert(QStringLiteral("AcoustID"), acoustId);
+    return keys;
+}
+
 int Settings::readPositive(const QString &key, int fallback) const
 {
     bool ok = false;

@@ -62,6 +62,10 @@ public:
     // What a lookup script may hold in memory in all, under "ScriptMemoryMB"
     // (default 256 MB, read like the two above).
     qint64 scriptMemoryBytes() const;
+    // Application keys of web services that lookup scripts ask for with
+    // CScript.ClientKey(service): "<Service>ClientKey" in the store, e.g.
+    // "AcoustIdClientKey" for "AcoustID". Only keys stored there are given.
+    QMap<QString, QString> clientKeys() const;
 
     static QString defaultPathTemplate();
     static WizardOptions defaults();

@@ -1,5 +1,6 @@
 #include "scripthost/CScript.h"
 
+#include "scripthost/audio/AudioFingerprint.h"
 #include "scripthost/browser/BrowserWaits.h"
 #include "scripthost/json/JsonForScripts.h"
 #include "scripthost/text/ScriptFileText.h"
@@ -7,10 +8,15 @@
 #include "scripthost/StatusSink.h"
 #include "scripthost/text/TextHelpers.h"
 #include "vbscript/Coerce.h"
+#include "vbscript/ScriptError.h"
 
 #include <QCoreApplication>
 
 namespace {
+
+// What a file that cannot be decoded raises: "Invalid procedure call or
+// argument", with a description that says why.
+constexpr qint32 kInvalidCallNumber = 5;
 
 // Every parameter is text: the script's value is converted, never changed.
 QString textArg(vbs::Args args, size_t index)
@@ -71,7 +77,44 @@ void CScript::addTextMethods()
     addMethod("TrimExtra", 1, 1, [](vbs::Args a) {
         return vbs::Variant(TextHelpers::trimExtra(textArg(a, 0)));
     });
+    addSoundMethods();
+    addMethod("ClientKey", 1, 1, [this](vbs::Args a) {
+        return vbs::Variant(m_clientKeys.value(textArg(a, 0)));
+    });
     addMethod("ParseJson", 1, 1, [](vbs::Args a) { return JsonForScripts::parse(textArg(a, 0)); });
+}
+
+// Fingerprint and Duration of one file usually come one after the other;
+// the fingerprint run measures the duration too, so it is kept for the
+// next call.
+void CScript::addSoundMethods()
+{
+    addMethod("Fingerprint", 1, 1, [this](vbs::Args a) {
+        return vbs::Variant(soundOf(textArg(a, 0)).fingerprint);
+    });
+    addMethod("Duration", 1, 1, [this](vbs::Args a) {
+        const QString path = textArg(a, 0);
+        if (m_lastSound && m_lastSoundPath == path)
+            return vbs::Variant::fromLong(m_lastSound->durationSeconds);
+        try {
+            return vbs::Variant::fromLong(AudioFingerprint::durationOf(path));
+        } catch (const AudioFingerprint::Error &error) {
+            throw vbs::ScriptError(kInvalidCallNumber, error.message);
+        }
+    });
+}
+
+const AudioFingerprint &CScript::soundOf(const QString &path)
+{
+    if (!m_lastSound || m_lastSoundPath != path) {
+        try {
+            m_lastSound = std::make_shared<AudioFingerprint>(AudioFingerprint::of(path));
+        } catch (const AudioFingerprint::Error &error) {
+            throw vbs::ScriptError(kInvalidCallNumber, error.message);
+        }
+        m_lastSoundPath = path;
+    }
+    return *m_lastSound;
 }
 
 QString CScript::appPath()

@@ -2,16 +2,21 @@
 
 #include "vbscript/SimpleHostObject.h"
 
-#include <functional>
+#include <QMap>
+#include <QString>
 
+#include <functional>
+#include <memory>
+
+struct AudioFingerprint;
 class BrowserControl;
 class StatusSink;
 
 // The helper object lookup scripts reach as `CScript` (and, as global
 // members, without the prefix): browser waits, whole-file text, status lines,
-// text clean-up, the similarity score and the JSON reader (ParseJson). It
-// keeps no data between calls and never writes back into the variables a
-// script passes.
+// text clean-up, the similarity score, JSON and acoustic fingerprints. Beyond
+// the last file's fingerprint it keeps no data between calls, and it never
+// writes back into the variables a script passes.
 class CScript : public vbs::SimpleHostObject
 {
 public:
@@ -24,6 +29,10 @@ public:
     // Asked while a wait runs; true ends the wait with the "stopped" error.
     void setStopCheck(std::function<bool()> check) { m_stopCheck = std::move(check); }
 
+    // Application keys of web services, by service name, that scripts read
+    // with ClientKey("AcoustID"); a service without one gives "".
+    void setClientKeys(QMap<QString, QString> keys) { m_clientKeys = std::move(keys); }
+
     // The folder of the program file, without a trailing separator.
     static QString appPath();
 
@@ -31,6 +40,8 @@ private:
     void addFileMethods();
     void addBrowserMethods();
     void addTextMethods();
+    void addSoundMethods();
+    const AudioFingerprint &soundOf(const QString &path);
 
     BrowserControl &browser() const;
     void updateStatus(const QString &text);
@@ -38,4 +49,7 @@ private:
     BrowserControl *m_browser = nullptr;
     StatusSink *m_status = nullptr;
     std::function<bool()> m_stopCheck;
+    std::shared_ptr<AudioFingerprint> m_lastSound;
+    QString m_lastSoundPath;
+    QMap<QString, QString> m_clientKeys;
 };

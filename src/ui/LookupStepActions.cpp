@@ -5,6 +5,7 @@
 #include "lookup/LookupEngine.h"
 #include "lookup/ScriptFolders.h"
 #include "platform/MessageBoxes.h"
+#include "scripthost/CScript.h"
 #include "ui/LookupPageController.h"
 #include "ui/NavigationBar.h"
 #include "ui/ScriptsPageController.h"
@@ -32,6 +33,7 @@ LookupStepActions::LookupStepActions(WizardWindow &window, QStringList scriptFol
 {
     m_engine->setStatusSink(m_status.get());
     m_engine->setScriptMemoryBudget(window.settings().scriptMemoryBytes());
+    m_engine->cscript().setClientKeys(window.settings().clientKeys());
     connectScriptBoxes(window);
     m_engine->InitScriptEngine();
     if (scriptFolders.isEmpty())

@@ -152,12 +152,14 @@ private slots:
         QTest::addColumn<QByteArray>("fileText");
         QTest::addColumn<Intervals>("expected");
         // What the services document for the shipped scripts.
-        const Intervals documented{{"musicbrainz.org", 1000}, {"api.deezer.com", 100}, {"itunes.apple.com", 3000}};
+        const Intervals documented{{"musicbrainz.org", 1000}, {"api.deezer.com", 100}, {"itunes.apple.com", 3000},
+                                    {"api.acoustid.org", 334}};
         QTest::newRow("absent: the services' documented limits") << QByteArray() << documented;
         QTest::newRow("set, lowered, added")
             << QByteArray("[RateLimits]\nmusicbrainz.org=2500\napi.deezer.com=200\nitunes.apple.com = 0\n"
                           "example.org=50\n")
-            << Intervals{{"musicbrainz.org", 2500}, {"api.deezer.com", 200}, {"itunes.apple.com", 0}, {"example.org", 50}};
+            << Intervals{{"musicbrainz.org", 2500}, {"api.deezer.com", 200}, {"itunes.apple.com", 0}, {"example.org", 50},
+                         {"api.acoustid.org", 334}};
         QTest::newRow("unusable values ignored")
             << QByteArray("[RateLimits]\nmusicbrainz.org=soon\nexample.org=-5\nexample.net=1.5\n") << documented;
         QTest::newRow("not inside the program's group")

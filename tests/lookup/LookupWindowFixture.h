@@ -75,7 +75,9 @@ public:
 
 struct LookupWindowFixture
 {
-    LookupWindowFixture()
+    // `settingsText` is the settings file as it is before the program starts.
+    explicit LookupWindowFixture(const QByteArray &settingsText = {})
+        : settings(storeIn(dir, settingsText))
     {
         QDir().mkpath(scriptsFolder());
         openWindow();
@@ -99,6 +101,18 @@ struct LookupWindowFixture
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             qFatal("window not shown");
+    }
+
+    static std::unique_ptr<QSettings> storeIn(const QTemporaryDir &dir, const QByteArray &text)
+    {
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        if (!text.isEmpty()) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                qFatal("cannot write settings");
+            file.write(text);
+        }
+        return std::make_unique<QSettings>(path, QSettings::IniFormat);
     }
 
     QString scriptsFolder() const { return dir.filePath(QStringLiteral("scripts")) + u'/'; }
@@ -227,8 +241,7 @@ struct LookupWindowFixture
     ScriptedFileDialogs dialogs;
     RecordingDesktopServices desktop;
     RecordingHelpViewer help;
-    Settings settings{std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")),
-                                                  QSettings::IniFormat)};
+    Settings settings;
     TempFolder tempFolder = TempFolder::create(dir.path(), 0x1234);
     WebTestServer server;
     std::unique_ptr<WizardWindow> window;

@@ -8,6 +8,7 @@
 #include "lookup/LookupEngine.h"
 #include "lookup/ScriptCatalogue.h"
 #include "lookup/ScriptResult.h"
+#include "scripthost/CScript.h"
 #include "scripthost/StatusSink.h"
 
 #include <QMap>
@@ -19,16 +20,23 @@ inline QByteArray lookupTestData(const QString &name)
     return sourceFile("tests/lookup/data/" + name);
 }
 
+// The source of a shipped script with its service addresses replaced:
+// `addresses` maps a script variable such as "SearchAddress" to the address
+// it should hold instead of the live service's.
+inline QString shippedScriptSource(const QString &scriptName, const QMap<QString, QString> &addresses)
+{
+    QString source = ScriptCatalogue::decodeSource(sourceFile("scripts/" + scriptName));
+    for (auto it = addresses.begin(); it != addresses.end(); ++it)
+        source.replace(QRegularExpression(it.key() + R"( = "[^"]*")"), it.key() + " = \"" + it.value() + "\"");
+    return source;
+}
+
 class ShippedScriptRun : public StatusSink
 {
 public:
-    // `addresses` maps a script variable such as "SearchAddress" to the
-    // address it should hold instead of the live service's.
     ShippedScriptRun(const QString &scriptName, const QMap<QString, QString> &addresses)
     {
-        m_source = ScriptCatalogue::decodeSource(sourceFile("scripts/" + scriptName));
-        for (auto it = addresses.begin(); it != addresses.end(); ++it)
-            m_source.replace(QRegularExpression(it.key() + R"( = "[^"]*")"), it.key() + " = \"" + it.value() + "\"");
+        m_source = shippedScriptSource(scriptName, addresses);
         m_engine.setStatusSink(this);
     }
 
@@ -44,6 +52,9 @@ public:
                    qPrintable(m_engine.lastError().description), m_engine.lastError().line);
         return ScriptResult::read(result);
     }
+
+    // Application keys the script reads with ClientKey(service).
+    void setClientKeys(const QMap<QString, QString> &keys) { m_engine.cscript().setClientKeys(keys); }
 
     QString coverUrl() { return m_engine.GetAlbumCoverURL(); }
     QString status() const { return m_status; }

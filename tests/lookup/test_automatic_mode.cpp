@@ -3,8 +3,14 @@
 // stopping it with Esc.
 
 #include "LookupWindowFixture.h"
+#include "ShippedScriptRun.h"
+#include "common/TestTune.h"
+#include "scripthost/audio/AudioFingerprint.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QProgressBar>
+#include <QUrlQuery>
 
 namespace {
 
@@ -36,6 +42,7 @@ private slots:
     void buttonsDisabledDuringAndRestoredAfter();
     void escStopsTheRun();
     void closingTheWindowStopsTheRun();
+    void untaggedFilesIdentifiedByTheirSound();
 
 private:
     static void setUp(LookupWindowFixture &f, const QStringList &artists);
@@ -220,6 +227,61 @@ void AutomaticModeTest::closingTheWindowStopsTheRun()
     QTRY_VERIFY_WITH_TIMEOUT(!f.window->isVisible(), 5000);
     QCOMPARE(f.boxes.texts().size(), 1); // the question only
     QCOMPARE(f.window->fileTable().row(2).newTag.artist, QString());
+}
+
+// Two untagged files with telling nothing in their names; the shipped AcoustID
+// script (its services on loopback) knows the first one's sound.
+void AutomaticModeTest::untaggedFilesIdentifiedByTheirSound()
+{
+    LookupWindowFixture f("[Vodovev]\nAcoustIdClientKey=test-key\n");
+    const QString known = encodeMp3(f.dir, "Track 07", 44100, 2, 15, {"-b", "128"});
+    const QString unknown = encodeMp3(f.dir, "Track 08", 22050, 1, 9, {"-b", "64"});
+    const QString knownPrint = AudioFingerprint::of(known).fingerprint;
+
+    f.server.on("/v2/lookup", [&](QTcpSocket *socket, const WebTestServer::Request &request) {
+        const QUrlQuery query(QUrl::fromEncoded("http://x" + request.path));
+        const bool isKnown = query.queryItemValue("fingerprint", QUrl::FullyDecoded) == knownPrint
+                             && query.queryItemValue("client") == "test-key";
+        socket->write(WebTestServer::answer(200, "application/json",
+                                            lookupTestData(isKnown ? "acoustid-lookup-m83.json"
+                                                                   : "acoustid-lookup-empty.json")));
+        socket->disconnectFromHost();
+    });
+    f.server.page("/ws/2/recording/cd2e7c47-16f5-46c6-a37c-a1eb7bf599ff",
+                  lookupTestData("musicbrainz-recording-m83.json"), "application/json");
+    QImage cover(64, 64, QImage::Format_RGB32);
+    cover.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && cover.save(&buffer, "JPEG"));
+    // The Cover Art Archive sends the picture from elsewhere.
+    f.server.redirect("/caa/release-group/ddaa2d4d-314e-3e7c-b1d0-f6d207f5aa2f/front-500", "/img/front.jpg", 307);
+    f.server.page("/img/front.jpg", jpeg, "image/jpeg");
+
+    QFile script(f.scriptsFolder() + "AcoustID.als");
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(shippedScriptSource("AcoustID.als", {{"ApiAddress", f.server.address("/v2/")},
+                                                      {"MusicBrainzAddress", f.server.address("/ws/2/")},
+                                                      {"CoverArtAddress", f.server.address("/caa/")}})
+                     .toUtf8());
+    script.close();
+    f.addFile("Track 07.mp3");
+    f.addFile("Track 08.mp3");
+    f.page().chkAutoRefine->setChecked(false);
+    f.goTo(3);
+    f.boxes.shown.clear();
+    f.boxes.answerWith({MessageBoxes::Answer::Yes});
+    runAutomatic(f);
+
+    QCOMPARE(f.boxes.shown.last().text, QString("Out of 2 files, 1 ID3 tags were found."));
+    QCOMPARE(f.fileEntries(), (QStringList{"Track 07.mp3", "! Track 08.mp3"}));
+    const TagFields found = f.window->fileTable().row(0).newTag;
+    QCOMPARE((QStringList{found.artist, found.album, found.title, found.track, found.genre, found.year}),
+             (QStringList{"M83", "Before the Dawn Heals Us", "Lower Your Eyelids to Die With the Sun", "17",
+                          "Shoegaze", "2005"}));
+    QCOMPARE(f.pictureBytes(0), jpeg);
+    QCOMPARE(f.window->fileTable().row(1).newTag.artist, QString());
+    QVERIFY2(f.status().contains("AcoustID: nothing found"), qPrintable(f.status()));
 }
 
 QTEST_MAIN(AutomaticModeTest)

@@ -11,3 +11,4 @@ target_compile_definitions(test_cscript_tool PRIVATE
   VODOVEV_SCRIPT_TOOL="$<TARGET_FILE:vodovev-script>"
   CSCRIPT_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/cscript_data")
 add_dependencies(test_cscript_tool vodovev-script)
+vodovev_test(test_audio_fingerprint SOURCES test_audio_fingerprint.cpp LIBS vodovev_scripthost)

@@ -20,8 +20,10 @@ struct HttpSettings
     // process. The defaults are the limits the services document for the
     // shipped lookup scripts: MusicBrainz blocks clients that ask more than
     // once a second, Deezer allows 50 requests in 5 seconds, the iTunes
-    // Search API about 20 a minute (past it every answer is a 403).
+    // Search API about 20 a minute (past it every answer is a 403), AcoustID
+    // three a second.
     QMap<QString, int> minimumIntervals = {{QStringLiteral("musicbrainz.org"), 1000},
                                            {QStringLiteral("api.deezer.com"), 100},
-                                           {QStringLiteral("itunes.apple.com"), 3000}};
+                                           {QStringLiteral("itunes.apple.com"), 3000},
+                                           {QStringLiteral("api.acoustid.org"), 334}};
 };
