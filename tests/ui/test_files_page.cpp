@@ -128,7 +128,7 @@ private slots:
         fixture.dialogs.folderToChoose = tree;
         fixture.window->filesPage->cmdAddFolder->click();
         QVERIFY(fixture.waitForAdding());
-        QCOMPARE(listedNames(*fixture.window), QStringList{"good.mp3"});
+        QCOMPARE(fixture.listedNames(), QStringList{"good.mp3"});
         QTRY_COMPARE(fixture.boxes.shown.size(), 1);
         QCOMPARE(fixture.boxes.shown[0].text,
                  QString("2 files could not be added because their names are not valid UTF-8:\n"
