@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scripthost/run/RunMemory.h"
 #include "vbscript/SimpleHostObject.h"
 
 #include <functional>
@@ -9,9 +10,10 @@ class StatusSink;
 
 // The helper object lookup scripts reach as `CScript` (and, as global
 // members, without the prefix): browser waits, whole-file text, status lines,
-// text clean-up, the similarity score and the JSON reader (ParseJson). It
-// keeps no data between calls and never writes back into the variables a
-// script passes.
+// text clean-up, the similarity score, the JSON reader (ParseJson) and the
+// run memory (RunMemory, kept from file to file). Apart from the run memory
+// it keeps no data between calls, and it never writes back into the
+// variables a script passes.
 class CScript : public vbs::SimpleHostObject
 {
 public:
@@ -27,6 +29,9 @@ public:
     // The folder of the program file, without a trailing separator.
     static QString appPath();
 
+    // What CScript.RunMemory returns; the owner of the run trims and clears it.
+    RunMemory &runMemory() { return m_runMemory; }
+
 private:
     void addFileMethods();
     void addBrowserMethods();
@@ -38,4 +43,5 @@ private:
     BrowserControl *m_browser = nullptr;
     StatusSink *m_status = nullptr;
     std::function<bool()> m_stopCheck;
+    RunMemory m_runMemory;
 };
