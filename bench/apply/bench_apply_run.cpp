@@ -71,6 +71,8 @@ int main(int argc, char *argv[])
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
 
     QTemporaryDir work;
+    // The runs' journals stay out of the user's state folder.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(work.filePath(QStringLiteral("state"))));
     measure("one file system", work.filePath("one/in"), work.filePath("one/out"), count);
 
     QTemporaryDir other(QStringLiteral("/dev/shm/vodovev-bench-XXXXXX"));

@@ -6,11 +6,35 @@
 #include "filetable/FileTable.h"
 #include "filetable/PathFunctions.h"
 #include "filetable/TagFile.h"
+#include "filetable/write/TagWriteBatch.h"
+#include "filetable/write/WriteJournal.h"
+#include "naming/FileOperations.h"
 #include "naming/NamingTemplates.h"
 
 #include <QScopeGuard>
 
+#include <QSet>
+
+#include <QFileInfo>
+
 #include <utility>
+
+namespace {
+
+// The journal is read again from any working folder.
+QString absolute(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+QStringList absolute(QStringList paths)
+{
+    for (QString &path : paths)
+        path = absolute(path);
+    return paths;
+}
+
+} // namespace
 
 ApplyRun::ApplyRun(FileTable &table, const QString &tempFolder, const WizardOptions &options,
                    ApplyRunView &view)
@@ -20,6 +44,8 @@ ApplyRun::ApplyRun(FileTable &table, const QString &tempFolder, const WizardOpti
     , m_view(view)
 {
 }
+
+ApplyRun::~ApplyRun() = default;
 
 QString ApplyRun::RowErrorText(const QString &name)
 {
@@ -31,6 +57,10 @@ QString ApplyRun::RowErrorText(const QString &name)
 ApplyRun::Result ApplyRun::ApplyChanges(const QList<Item> &items)
 {
     Result result;
+    result.recovery = RunRecovery::recoverUnfinished();
+    m_journal = WriteJournal::start(WriteJournal::RunKind::Apply);
+    m_tagBatch = std::make_unique<TagWriteBatch>(m_journal.get(),
+                                                 [this](int row, const QString &) { m_lateFailedRows.append(row); });
     m_view.InitProgress(0, int(items.size()));
     const auto hideProgress = qScopeGuard([this] {
         m_view.ShowAction(QString());
@@ -49,12 +79,20 @@ ApplyRun::Result ApplyRun::ApplyChanges(const QList<Item> &items)
         ++result.rowsHandled;
         if (outcome.failed) {
             ++result.rowsFailed;
+            m_failedRows.insert(item.tableRow);
             m_view.ShowRowError(RowErrorText(outcome.name));
         }
     }
+    // Every tag is on disk before any file moves.
+    m_tagBatch->commit();
+    reportLateFailures(result);
 
     m_view.ShowAction(QStringLiteral("Moving files..."));
     moveQueuedFiles(result);
+    m_tagBatch.reset();
+    if (m_journal)
+        result.undoable = m_journal->end();
+    m_journal.reset();
 
     if (m_options.newPath && !result.stopped)
         m_view.ShowLink(LinkFolderText(m_options.pathTemplate));
@@ -89,7 +127,7 @@ ApplyRun::RowOutcome ApplyRun::applyRow(int tableRow)
         outcome.failed = true;
 
     m_view.ShowAction(QStringLiteral("Writing ID3 tag for \"%1\"").arg(outcome.name));
-    if (!WriteTag(m_options.writeId3v1, m_options.writeId3v2, tag, path))
+    if (!TagFile::writeInto(*m_tagBatch, m_options.writeId3v1, m_options.writeId3v2, tag, path, tableRow))
         outcome.failed = true;
     return outcome;
 }
@@ -103,8 +141,16 @@ bool ApplyRun::moveAlbumArt(int tableRow, const QString &folder)
     const NameResult artName = CleanedAlbumArtName(m_options.albumFile, m_table.row(tableRow).newTag);
     if (!artName.ok())
         return false;
-    if (!m_mover.MoveFile(picture, folder + artName.value).moved())
+    const MoveReport placed = m_mover.MoveFile(picture, folder + artName.value);
+    if (!placed.moved())
         return false;
+    if (m_journal) {
+        const FileIdentity after = FileIdentity::ofPath(placed.placedAt).value_or(FileIdentity{});
+        recordMoves(JournalRecord::Type::MoveBatchDone, m_journal->nextBatch(),
+                    {{absolute(placed.from), absolute(placed.to), absolute(placed.placedAt), true, after,
+                      absolute(placed.createdFolders)}},
+                    false);
+    }
     m_view.ShowAction(QStringLiteral("Made album art in ") + folder);
     return true;
 }
@@ -118,11 +164,32 @@ void ApplyRun::moveQueuedFiles(Result &result)
     // files handled so far are still moved. A later one stops the batch.
     const bool stopBeforeBatch = m_view.isStopRequested();
     const QList<int> rows = std::exchange(m_queuedRows, {});
+    const quint32 batch = m_journal ? m_journal->nextBatch() : 0;
+    QList<MoveEntry> intents;
+    for (const FileMove &move : m_queue.moves())
+        intents.append({absolute(move.from), absolute(move.to), QString(), false, {}, {}});
+    recordMoves(JournalRecord::Type::MoveBatch, batch, intents, true);
+
     const BatchMover::Result moves = m_mover.MoveQueued(
         m_queue, [this, stopBeforeBatch](int done, int total, const QString &file) {
             const bool goOn = m_view.ShowMoveProgress(done, total, file);
             return goOn && (stopBeforeBatch || !m_view.isStopRequested());
         });
+
+    // Each folder's entries are flushed once for the whole batch.
+    QSet<QString> folders;
+    QList<MoveEntry> outcomes;
+    for (const MoveReport &report : moves.reports) {
+        if (!report.moved())
+            continue;
+        folders << FolderOf(report.from) << FolderOf(report.placedAt);
+        const FileIdentity after = FileIdentity::ofPath(report.placedAt).value_or(FileIdentity{});
+        outcomes.append({absolute(report.from), absolute(report.to), absolute(report.placedAt), false, after,
+                         absolute(report.createdFolders)});
+    }
+    for (const QString &folder : std::as_const(folders))
+        FileOperations::SyncFolder(folder);
+    recordMoves(JournalRecord::Type::MoveBatchDone, batch, outcomes, false);
 
     for (qsizetype i = 0; i < moves.reports.size(); ++i) {
         const MoveReport &report = moves.reports.at(i);
@@ -136,4 +203,27 @@ void ApplyRun::moveQueuedFiles(Result &result)
     result.stopped = result.stopped || m_view.isStopRequested();
     if (!result.failedMoves.isEmpty() && !result.stopped)
         m_view.ReportFailedMoves(result.failedMoves);
+}
+
+// A tag that failed only when its batch was committed fails its row, once.
+void ApplyRun::reportLateFailures(Result &result)
+{
+    for (int row : std::exchange(m_lateFailedRows, {})) {
+        if (m_failedRows.contains(row))
+            continue;
+        m_failedRows.insert(row);
+        ++result.rowsFailed;
+        m_view.ShowRowError(RowErrorText(FileNameOf(m_table.row(row).path)));
+    }
+}
+
+void ApplyRun::recordMoves(JournalRecord::Type type, quint32 batch, const QList<MoveEntry> &moves, bool flush)
+{
+    if (!m_journal)
+        return;
+    JournalRecord record;
+    record.type = type;
+    record.batch = batch;
+    record.moves = moves;
+    m_journal->append(record, flush);
 }

@@ -1,14 +1,21 @@
 #pragma once
 
 #include "app/WizardOptions.h"
+#include "apply/RunRecovery.h"
 #include "naming/BatchMover.h"
+#include "filetable/write/JournalRecord.h"
 #include "naming/MoveQueue.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <memory>
 
 class ApplyRunView;
 class FileTable;
+class TagWriteBatch;
+class WriteJournal;
 
 // The run that carries out what the user prepared: for every ticked row of
 // the confirmation list it works out the file's new folder and name, queues
@@ -21,6 +28,11 @@ class FileTable;
 // file's new path, so a second run works on the files where they are and
 // repeats nothing. A stop request ends the loop between two files; the files
 // already handled are still moved, so none is left half done.
+//
+// Tags are written in batches under a write journal (see TagWriteBatch); the
+// moves are recorded there too, and the album art placed. A run cut off by a
+// crash is finished by RunRecovery, which runs first; a run that ended can be
+// undone (see UndoLastRun).
 class ApplyRun
 {
 public:
@@ -38,10 +50,13 @@ public:
         int filesMoved = 0;
         QList<MoveReport> failedMoves; // also those left when the user cancelled the batch
         bool stopped = false;          // the window asked the run to stop
+        RecoveryReport recovery;       // what was finished of an earlier, cut-off run
+        bool undoable = false;         // the run was journaled and can be undone
     };
 
     ApplyRun(FileTable &table, const QString &tempFolder, const WizardOptions &options,
              ApplyRunView &view);
+    ~ApplyRun();
 
     Result ApplyChanges(const QList<Item> &items);
 
@@ -61,6 +76,8 @@ private:
     RowOutcome applyRow(int tableRow);
     bool moveAlbumArt(int tableRow, const QString &folder);
     void moveQueuedFiles(Result &result);
+    void reportLateFailures(Result &result);
+    void recordMoves(JournalRecord::Type type, quint32 batch, const QList<MoveEntry> &moves, bool flush);
 
     FileTable &m_table;
     QString m_tempFolder;
@@ -69,4 +86,8 @@ private:
     MoveQueue m_queue;
     QList<int> m_queuedRows; // the table row of each queued move, in queue order
     BatchMover m_mover;
+    std::unique_ptr<WriteJournal> m_journal;
+    std::unique_ptr<TagWriteBatch> m_tagBatch;
+    QSet<int> m_failedRows;     // rows already reported as failed
+    QList<int> m_lateFailedRows; // rows whose tag failed when their batch was committed
 };

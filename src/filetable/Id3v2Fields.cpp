@@ -151,8 +151,11 @@ void apply(QList<Id3v2::Frame> &frames, int version, const TagFields &old, const
     if (fields.title != old.title)
         replaceText(frames, version, "TIT2", fields.title);
     applyTrack(frames, version, track);
-    if (fields.genre != old.genre)
-        replaceText(frames, version, "TCON", fields.genre);
+    if (fields.genre != old.genre) {
+        // In 2.3 a leading "(" starts a genre number; "((" is a text's own "(".
+        const bool escape = version == 3 && fields.genre.startsWith(u'(');
+        replaceText(frames, version, "TCON", escape ? u'(' + fields.genre : fields.genre);
+    }
     if (fields.year != old.year) {
         if (version == 3)
             applyVersion3Year(frames, fields.year);

@@ -5,10 +5,11 @@
 #include "filetable/Id3v2Merge.h"
 #include "filetable/Mp3Layout.h"
 #include "filetable/TagEdit.h"
+#include "filetable/write/TagWriteBatch.h"
+#include "filetable/write/WriteJournal.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,13 +18,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 namespace {
-
-QByteArray encodedPath(const QString &path)
-{
-    return QFile::encodeName(path);
-}
 
 // A regular file (or a link to one) we may read. A pipe or device must never
 // be opened: a read from it could block for ever.
@@ -42,52 +39,28 @@ TagFields preferFirst(const TagFields &first, const TagFields &fallback)
     return merged;
 }
 
-// ---- writing -----------------------------------------------------------
-
-bool syncFolder(const QString &folder)
-{
-    const int fd = ::open(encodedPath(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
-// Owner and group are kept where we may set them (as the owner, or as root).
-void keepOwnerAndPermissions(QFile &copy, const QString &original)
-{
-    struct stat status {};
-    if (::stat(encodedPath(original).constData(), &status) == 0) {
-        [[maybe_unused]] const int ignored = ::fchown(copy.handle(), status.st_uid, status.st_gid);
-    }
-    copy.setPermissions(QFile::permissions(original));
-}
-
 TagWriteResult failure(const QString &message)
 {
     return {false, message};
 }
 
-bool copyRange(QFile &from, qint64 begin, qint64 end, QFile &to)
+// The file's own edit: the bytes it holds now and the bytes that replace them.
+FileEdit fileEdit(QFile &file, const QString &target, const FileIdentity &identity, const Mp3Layout &layout,
+                  const TagEdit &edit)
 {
-    if (!from.seek(begin))
-        return false;
-    for (qint64 left = end - begin; left > 0;) {
-        const QByteArray buffer = from.read(std::min<qint64>(left, 1 << 20));
-        if (buffer.isEmpty() || to.write(buffer) != buffer.size())
-            return false;
-        left -= buffer.size();
+    auto bytesAt = [&file](qint64 from, qint64 to) {
+        return file.seek(from) ? file.read(to - from) : QByteArray();
+    };
+    FileEdit bytes;
+    bytes.path = target;
+    bytes.before = identity;
+    if (!edit.id3v2.isEmpty()) {
+        bytes.oldHead = bytesAt(0, edit.keepFrom);
+        bytes.newHead = edit.id3v2;
     }
-    return true;
-}
-
-// The new file's bytes: the edit's tags around the kept part of the old file.
-bool writeEdited(QFile &original, const TagEdit &edit, QFile &copy)
-{
-    return copy.write(edit.id3v2) == edit.id3v2.size()
-           && copyRange(original, edit.keepFrom, edit.keepUntil, copy)
-           && copy.write(edit.id3v1) == edit.id3v1.size();
+    bytes.oldTail = bytesAt(edit.keepUntil, layout.fileSize);
+    bytes.newTail = edit.id3v1.isEmpty() ? bytes.oldTail : edit.id3v1;
+    return bytes;
 }
 
 } // namespace
@@ -119,8 +92,8 @@ std::optional<unsigned> TagFile::parseTrack(const QString &text)
     return value;
 }
 
-TagWriteResult TagFile::write(bool writeV1, bool writeV2, const TagFields &tag,
-                              const QString &path)
+TagWriteResult TagFile::writeInto(TagWriteBatch &batch, bool writeV1, bool writeV2,
+                                  const TagFields &tag, const QString &path, int token)
 {
     const std::optional<unsigned> track = parseTrack(tag.track);
     if (!track)
@@ -131,38 +104,43 @@ TagWriteResult TagFile::write(bool writeV1, bool writeV2, const TagFields &tag,
     const QFileInfo info(path);
     if (!isReadableRegularFile(info))
         return failure(QStringLiteral("The file cannot be read."));
-    // The new file replaces the old one by rename, which a read-only file
-    // would not stop; its protection is honoured here.
+    // A rename would not ask a read-only file; its protection is honoured here.
     if (!info.isWritable())
         return failure(QStringLiteral("The file is read-only."));
-    // Through a link, the file it points to is the one rewritten.
+    // Through a link, the file it points to is the one written.
     const QString target = info.canonicalFilePath();
-    const QString folder = QFileInfo(target).absolutePath();
 
     QFile original(target);
     if (!original.open(QIODevice::ReadOnly))
         return failure(QStringLiteral("The file cannot be read."));
-    QTemporaryFile copy(folder + QStringLiteral("/.") + QFileInfo(target).fileName()
-                        + QStringLiteral(".XXXXXX"));
-    if (!copy.open())
-        return failure(QStringLiteral("No new file can be made in the folder."));
+    const std::optional<FileIdentity> identity = FileIdentity::ofDescriptor(original.handle());
     const std::optional<Mp3Layout> layout = Mp3Layout::read(original);
-    if (!layout)
+    if (!identity || !layout)
         return failure(QStringLiteral("The file is not a readable MP3 file."));
     const TagEdit edit = TagEdit::make(*layout, writeV1, writeV2, tag, *track);
     if (!edit.error.isEmpty())
         return failure(edit.error);
-    if (!writeEdited(original, edit, copy) || !copy.flush())
-        return failure(QStringLiteral("The new file could not be written."));
-    original.close();
+    const FileEdit bytes = fileEdit(original, target, *identity, *layout, edit);
+    if (bytes.oldHead.size() != (edit.id3v2.isEmpty() ? 0 : edit.keepFrom)
+        || bytes.oldTail.size() != layout->fileSize - edit.keepUntil)
+        return failure(QStringLiteral("The file cannot be read."));
+    const QString error = batch.add(bytes, token);
+    return {error.isEmpty(), error.isEmpty() ? edit.notes : error};
+}
 
-    // The copy must be whole on disk before it takes the original's place.
-    keepOwnerAndPermissions(copy, target);
-    if (::fsync(copy.handle()) != 0)
-        return failure(QStringLiteral("The new file could not be flushed to disk."));
-    if (std::rename(encodedPath(copy.fileName()).constData(), encodedPath(target).constData()) != 0)
-        return failure(QStringLiteral("The new file could not replace the old one."));
-    copy.setAutoRemove(false);
-    syncFolder(folder);
-    return {true, edit.notes};
+TagWriteResult TagFile::write(bool writeV1, bool writeV2, const TagFields &tag,
+                              const QString &path)
+{
+    const std::unique_ptr<WriteJournal> journal = WriteJournal::start(WriteJournal::RunKind::Single);
+    QString lateError;
+    TagWriteResult result;
+    {
+        TagWriteBatch batch(journal.get(), [&lateError](int, const QString &error) { lateError = error; });
+        result = writeInto(batch, writeV1, writeV2, tag, path);
+        if (result && !batch.commit())
+            result = failure(lateError);
+    }
+    if (journal)
+        journal->end();
+    return result;
 }

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class TagWriteBatch;
+
 struct TagWriteResult
 {
     bool ok = false;
@@ -35,11 +37,20 @@ public:
     // number (0 or more, 0 meaning none) or nothing is touched. What goes into
     // the tags is TagEdit's work (frames of unchanged fields and all other
     // frames kept, an existing ID3v1 tag kept in step); a file whose ID3v2 tag
-    // does not end where its audio begins is not written. The new file is
-    // written beside the old one, flushed to disk and renamed over it, so a
-    // crash leaves either the old or the new file whole.
+    // does not end where its audio begins is not written.
+    // When the new ID3v2 tag fits the old one's space (padding included), the
+    // tags are written in place under the write journal; otherwise the new
+    // file is written beside the old one in one pass (with padding in its
+    // tag, so that the next write fits), flushed and renamed over it. Either
+    // way a crash leaves the old or the new tags whole (see TagWriteBatch).
     static TagWriteResult write(bool writeV1, bool writeV2, const TagFields &tag,
                                 const QString &path);
+
+    // The same, as part of `batch`: the file is checked and its new tags
+    // worked out now, and written when the batch commits (a failure then is
+    // reported to the batch's LateFailure with `token`).
+    static TagWriteResult writeInto(TagWriteBatch &batch, bool writeV1, bool writeV2,
+                                    const TagFields &tag, const QString &path, int token = 0);
 
     // A track text as a number: optional spaces, digits, nothing else.
     static std::optional<unsigned> parseTrack(const QString &text);

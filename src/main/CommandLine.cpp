@@ -5,7 +5,12 @@
 CommandLine::CommandLine()
     : m_help(m_parser.addHelpOption())
     , m_version(m_parser.addVersionOption())
+    , m_undoLastRun(QStringLiteral("undo-last-run"),
+                    QStringLiteral("Undo the last apply run: put every tag back, move every file back and "
+                                   "remove the album art it placed. Files changed since are skipped and "
+                                   "named. Exit status 0 all put back, 1 some skipped, 2 nothing undone."))
 {
+    m_parser.addOption(m_undoLastRun);
     m_parser.setApplicationDescription(
         QStringLiteral("Finds and writes ID3 tags for MP3 files: collect files, look their tags "
                        "up on the web with lookup scripts, review them, then write them and "
@@ -33,6 +38,11 @@ void CommandLine::answerHelpAndVersion(int &argc, char **argv)
 void CommandLine::process(const QCoreApplication &app)
 {
     m_parser.process(app);
+}
+
+bool CommandLine::undoLastRunAsked() const
+{
+    return m_parser.isSet(m_undoLastRun);
 }
 
 QStringList CommandLine::paths() const

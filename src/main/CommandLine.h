@@ -28,8 +28,12 @@ public:
     // The files and folders to open, as given.
     QStringList paths() const;
 
+    // --undo-last-run: undo the last apply run instead of opening the window.
+    bool undoLastRunAsked() const;
+
 private:
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
     QCommandLineOption m_version;
+    QCommandLineOption m_undoLastRun;
 };

@@ -1,5 +1,7 @@
 #include "app/Settings.h"
 #include "app/TempFolder.h"
+#include "apply/RunRecovery.h"
+#include "apply/UndoLastRun.h"
 #include "main/CommandLine.h"
 #include "main/StartupFiles.h"
 #include "platform/SystemDesktopServices.h"
@@ -22,6 +24,11 @@ int main(int argc, char *argv[])
 
     CommandLine commandLine;
     commandLine.answerHelpAndVersion(argc, argv);
+    if (commandLine.undoLastRunAsked()) {
+        // Undone without a window, so that it works where no display can be opened.
+        QCoreApplication core(argc, argv);
+        return UndoLastRun::runFromCommandLine();
+    }
 
     QApplication app(argc, argv);
     commandLine.process(app);
@@ -41,6 +48,11 @@ int main(int argc, char *argv[])
     messageBoxes.setOwner(&window);
     fileDialogs.setOwner(&window);
     window.show();
+
+    // A run cut off by a crash is finished before anything else.
+    const RecoveryReport recovered = RunRecovery::recoverUnfinished();
+    if (!recovered.isEmpty())
+        messageBoxes.information(recovered.text(), QStringLiteral("Earlier Run Completed"));
 
     StartupFiles startupFiles(window.fileAdder(), messageBoxes);
     startupFiles.open(commandLine.paths());

@@ -21,7 +21,7 @@ BatchMover::Result BatchMover::MoveQueued(MoveQueue &queue, const Progress &prog
             result.stopped = true;
         if (result.stopped) {
             result.reports.append({move.from, move.to, QString(), MoveReport::Result::NotAttempted,
-                                   QStringLiteral("The run was stopped before this file.")});
+                                   QStringLiteral("The run was stopped before this file."), {}});
             continue;
         }
         result.reports.append(m_mover.move(move.from, move.to, FileMover::WhenNameTaken::UseNumberedName));

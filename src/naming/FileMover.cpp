@@ -57,7 +57,7 @@ struct FileMover::Placement
 
 MoveReport FileMover::move(const QString &from, const QString &to, WhenNameTaken rule)
 {
-    MoveReport report{from, to, QString(), MoveReport::Result::Failed, QString()};
+    MoveReport report{from, to, QString(), MoveReport::Result::Failed, QString(), {}};
     const Status source = StatusOf(from);
     if (source.error == ENOENT)
         return failed(report, QStringLiteral("The file no longer exists."));
@@ -80,6 +80,8 @@ MoveReport FileMover::move(const QString &from, const QString &to, WhenNameTaken
     report = place(placement, report);
     if (!report.moved())
         RemoveEmptyFolders(createdFolders);
+    else
+        report.createdFolders = createdFolders;
     return report;
 }
 

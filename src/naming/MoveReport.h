@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What became of one requested move.
 struct MoveReport
@@ -16,6 +17,7 @@ struct MoveReport
     QString placedAt; // where the file went: `to`, or "name (2).ext" when `to` was taken
     Result result = Result::NotAttempted;
     QString reason;   // a sentence for the user when not moved
+    QStringList createdFolders; // folders made for the move, outermost first
 
     bool moved() const { return result == Result::Moved; }
 };

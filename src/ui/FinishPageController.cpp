@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -46,6 +47,22 @@ FinishPageController::FinishPageController(FinishPage &page, QWidget *window,
     , m_work(work)
 {
     connect(m_page.lLink, &ClickableLabel::clicked, this, &FinishPageController::openLink);
+    connect(m_page.cmdUndo, &QPushButton::clicked, this, [this] {
+        m_page.cmdUndo->hide();
+        if (const auto undo = std::exchange(m_undo, {}))
+            undo();
+    });
+}
+
+void FinishPageController::offerUndo(std::function<void()> undo)
+{
+    m_undo = std::move(undo);
+    m_page.cmdUndo->setVisible(bool(m_undo));
+}
+
+void FinishPageController::showReport(const QString &text, const QString &title)
+{
+    m_messageBoxes.information(text, title);
 }
 
 FinishPageController::~FinishPageController() = default;

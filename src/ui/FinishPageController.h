@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 
 class DesktopServices;
@@ -42,6 +44,12 @@ public:
     // Closes the batch's progress dialog if it is still open.
     void endMoveProgress();
 
+    // Shows "Undo these changes", which hides itself and calls `undo` when
+    // clicked; with an empty function, hides it.
+    void offerUndo(std::function<void()> undo);
+    // A report after the run (undo, recovery of an earlier run) in a message.
+    void showReport(const QString &text, const QString &title);
+
 private:
     void pauseForError();
     void openLink();
@@ -53,4 +61,5 @@ private:
     WorkTracker &m_work;
     QString m_linkBaseFolder;
     std::unique_ptr<QProgressDialog> m_moveProgress;
+    std::function<void()> m_undo;
 };

@@ -1,5 +1,6 @@
 #include "ui/ReviewStepActions.h"
 
+#include "apply/UndoLastRun.h"
 #include "filetable/FileTable.h"
 #include "filetable/PathFunctions.h"
 #include "platform/WorkTracker.h"
@@ -64,8 +65,27 @@ void ReviewStepActions::ApplyChanges()
 
     const QList<ApplyRun::Item> items = m_confirm->applyItems();
     m_finish->setLinkBaseFolder(firstTickedFolder(items));
+    m_finish->offerUndo({});
     ApplyRun run(m_window.fileTable(), m_window.tempFolderPath(), m_window.optionsShown(), *m_finish);
     m_lastRun = run.ApplyChanges(items);
+    if (!m_lastRun.recovery.isEmpty())
+        m_finish->showReport(m_lastRun.recovery.text(), QStringLiteral("Earlier Run Completed"));
+    if (m_lastRun.undoable && !m_lastRun.stopped)
+        m_finish->offerUndo([this] { undoLastRun(); });
+}
+
+// The files the undo moved back are listed at their old places again.
+void ReviewStepActions::undoLastRun()
+{
+    WorkTracker::Guard working(m_window.work());
+    const UndoReport report = UndoLastRun::undo();
+    FileTable &table = m_window.fileTable();
+    for (int row = 0; row <= table.lastFile(); ++row) {
+        const auto back = report.movedBack.constFind(table.row(row).path);
+        if (back != report.movedBack.cend())
+            table.setPath(row, *back);
+    }
+    m_finish->showReport(report.text(), QStringLiteral("Undo"));
 }
 
 QString ReviewStepActions::firstTickedFolder(const QList<ApplyRun::Item> &items) const

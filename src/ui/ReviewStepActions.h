@@ -33,6 +33,7 @@ public:
 
 private:
     QString firstTickedFolder(const QList<ApplyRun::Item> &items) const;
+    void undoLastRun();
 
     WizardWindow &m_window;
     StepActions *m_earlierPages;

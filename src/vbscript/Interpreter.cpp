@@ -280,6 +280,13 @@ Variant Interpreter::run(const QString &name, QList<Variant> &args)
     GlobalEntry *e = lookupGlobal(name.toLower());
     if (!e || e->kind != GlobalEntry::Kind::Procedure)
         raiseError(ErrorCode::ProcedureNotDefined);
+    // The host called it with the wrong count: no statement is running, so
+    // the error points at the procedure's declaration.
+    if (args.size() != qsizetype(e->procedure->params.size())) {
+        ScriptError error = wrongArgumentCount(*e->procedure);
+        error.setPosition(e->procedure->line, e->procedure->column);
+        throw error;
+    }
     ArgPack pack;
     pack.refs.resize(args.size());
     for (qsizetype i = 0; i < args.size(); ++i)

@@ -231,6 +231,7 @@ private:
                            const Variant &value, Variant *storage, const Frame *f);
     // Procedure calls (InterpreterProcedures.cpp).
     Variant callProcedure(const Procedure &proc, ScriptObject *me, ArgPack &pack);
+    static ScriptError wrongArgumentCount(const Procedure &proc);
     const Procedure *globalProcedure(const Expr &target);
     static bool passesArgumentsDirectly(const Procedure &proc, const std::vector<ExprPtr> &args,
                                         const Procedure *&checkedFor);

@@ -60,10 +60,19 @@ inline Variant Interpreter::runProcedure(const Procedure &proc, ScriptObject *me
     return Variant();
 }
 
+// As the Windows engine words it, naming the procedure:
+// "Wrong number of arguments or invalid property assignment: 'FetchXml'".
+ScriptError Interpreter::wrongArgumentCount(const Procedure &proc)
+{
+    return ScriptError(int(ErrorCode::WrongArgumentCount),
+                       errorDescription(int(ErrorCode::WrongArgumentCount)) + QStringLiteral(": '") + proc.name
+                           + QLatin1Char('\''));
+}
+
 Variant Interpreter::callProcedure(const Procedure &proc, ScriptObject *me, ArgPack &pack)
 {
     if (pack.size() != int(proc.params.size()))
-        raiseError(ErrorCode::WrongArgumentCount);
+        throw wrongArgumentCount(proc);
     ProcedureSlots locals(proc.slotCount);
     for (int i = 0; i < pack.size(); ++i) {
         if (proc.params[size_t(i)].byVal)

@@ -1,3 +1,4 @@
+#include "apply/RunRecovery.h"
 #include "filetable/AlbumArtFiles.h"
 #include "filetable/TagFile.h"
 #include "naming/PartialFile.h"
@@ -13,8 +14,10 @@
 #include <QThread>
 
 // Kills a program in the middle of the apply run, many times at random
-// moments, and checks every file afterwards: at its old or its new place,
-// with its old or its new tag, its audio whole and readable by TagLib.
+// moments, lets recovery finish what the run's journal holds (as the next
+// start of the program does), and checks every file afterwards: at its old
+// or its new place and never at both, with its old or its new tag, its audio
+// whole and readable by TagLib.
 // The destination is on another file system where the machine has one, so
 // that the moves are copies.
 class TestApplyKill : public QObject
@@ -30,6 +33,7 @@ private:
         QString source;
         QString destination;
         QString temp;
+        QString state; // the run's journal folder
         QStringList files;
         QList<TagFields> oldTags;
     };
@@ -38,6 +42,7 @@ private:
         int moved = 0;
         int newTags = 0;
         int twice = 0;      // whole at both places: killed between copy and delete
+        int recovered = 0;  // files whose tag or move recovery finished
         int leftovers = 0;  // hidden partial files
     };
 
@@ -69,6 +74,7 @@ TestApplyKill::Round TestApplyKill::prepare(int number)
     Round round;
     round.source = m_sourceDir->filePath(QStringLiteral("round %1").arg(number));
     round.temp = round.source + QStringLiteral("/temp/");
+    round.state = round.source + QStringLiteral("/state");
     round.destination = m_destinationDir->filePath(QStringLiteral("round %1").arg(number));
     QDir().mkpath(round.temp);
     for (int i = 0; i < FileCount; ++i) {
@@ -88,6 +94,9 @@ TestApplyKill::Round TestApplyKill::prepare(int number)
 qint64 TestApplyKill::runHelper(const Round &round, qint64 killAfterUs)
 {
     QProcess helper;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_STATE_HOME", round.state);
+    helper.setProcessEnvironment(environment);
     helper.start(APPLY_RUN_HELPER, QStringList{round.destination, round.temp} + round.files);
     if (!helper.waitForStarted() || !helper.waitForReadyRead(20000))
         return -1;
@@ -176,13 +185,19 @@ void TestApplyKill::killedRunLosesNothing()
         // Every other kill lands in the last third, where the files move.
         const qint64 from = number % 2 ? 0 : fullRunUs * 2 / 3;
         runHelper(round, from + QRandomGenerator::global()->bounded(fullRunUs - from + 1));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(round.state));
+        const RecoveryReport recovery = RunRecovery::recoverUnfinished();
+        killed.recovered += int(recovery.finished.size());
+        QVERIFY2(recovery.leftAlone.isEmpty(), qPrintable(recovery.text()));
         check(round, killed);
         if (QTest::currentTestFailed())
             return;
     }
+    // A move cut off between copy and delete is completed by recovery.
+    QCOMPARE(killed.twice, 0);
     qInfo("%d runs killed (a whole run takes %lld us): of %d files %d had moved, %d had the new tag, "
-          "%d were whole at both places, %d hidden leftovers",
-          Rounds, fullRunUs, Rounds * FileCount, killed.moved, killed.newTags, killed.twice,
+          "%d were finished by recovery, %d hidden leftovers",
+          Rounds, fullRunUs, Rounds * FileCount, killed.moved, killed.newTags, killed.recovered,
           killed.leftovers);
 }
 

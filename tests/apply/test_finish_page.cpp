@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 // Page 6 in the real window: what the apply run shows, the folder link, a
@@ -19,6 +20,7 @@ private slots:
     void linkAndSentenceOnceOverTwoRuns();
     void failedMovesInOneMessage();
     void closingDuringRunStopsBetweenFiles();
+    void undoPutsTheFilesBack();
 };
 
 namespace {
@@ -123,6 +125,35 @@ void TestFinishPage::closingDuringRunStopsBetweenFiles()
     QVERIFY(f.boxes.shown.isEmpty());
     QVERIFY(!f.window->work().isBusy());
     QCOMPARE(f.settings.readOptions().pathTemplate, f.dir.filePath("music") + "/%artist%/%album%/");
+}
+
+// "Undo these changes" appears after the run and puts every file back as it
+// was, at its old place, where the file list then finds it.
+void TestFinishPage::undoPutsTheFilesBack()
+{
+    ReviewFixture f;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(f.dir.filePath("state")));
+    f.addLookedUp({{"Art", "Alb", "One", "1", "Rock", "2001"}, {"Art", "Alb", "Two", "2", "Rock", "2001"}});
+    const QStringList paths{f.window->fileTable().row(0).path, f.window->fileTable().row(1).path};
+    const QList<QByteArray> before{ApplyTestFiles::contentOf(paths[0]), ApplyTestFiles::contentOf(paths[1])};
+    QPushButton *undo = f.window->finishPage->cmdUndo;
+    QVERIFY(undo->isHidden());
+    f.goTo(5);
+    f.click(NavigationBar::Next);
+    QVERIFY(!undo->isHidden());
+    QVERIFY(!QFile::exists(paths[0]));
+
+    QTest::mouseClick(undo, Qt::LeftButton);
+
+    QVERIFY(undo->isHidden());
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(ApplyTestFiles::contentOf(paths[i]), before[i]);
+        QCOMPARE(f.window->fileTable().row(i).path, paths[i]);
+    }
+    QVERIFY(!QFileInfo::exists(f.dir.filePath("music/Art")));
+    QCOMPARE(f.boxes.shown.size(), 1);
+    QCOMPARE(f.boxes.shown.first().title, QStringLiteral("Undo"));
+    QCOMPARE(f.boxes.shown.first().text, QStringLiteral("The last run was undone: 2 files were put back as they were."));
 }
 
 QTEST_MAIN(TestFinishPage)

@@ -553,19 +553,35 @@ private slots:
         QCOMPARE(leftovers(dir), (QStringList{"link.mp3", "real.mp3"}));
     }
 
-    void unwritableFolderFailsCleanly()
+    // A tag that fits is written in place and needs no new file in the
+    // folder; one that does not fit needs a copy there, and fails cleanly.
+    void unwritableFolder_data()
+    {
+        QTest::addColumn<int>("kinds");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("ID3v2 fits in place") << int(Mp3Fixture::V1AndV2) << true;
+        QTest::newRow("no ID3v2 yet: needs a copy") << int(Mp3Fixture::V1Only) << false;
+    }
+
+    void unwritableFolder()
     {
         if (runningAsRoot())
             QSKIP("root writes into every folder");
+        QFETCH(int, kinds);
+        QFETCH(bool, written);
         QTemporaryDir dir;
         const QString path = dir.filePath("a.mp3");
-        QVERIFY(Mp3Fixture::writeTagged(path, OldTag));
+        QVERIFY(Mp3Fixture::writeTagged(path, OldTag, Mp3Fixture::TagKinds(kinds)));
         const QByteArray before = bytesOf(path);
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
         const TagWriteResult result = WriteTag(true, true, NewTag, path);
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(!result.ok);
-        QCOMPARE(bytesOf(path), before);
+        QCOMPARE(result.ok, written);
+        if (written)
+            QCOMPARE(TagFile::read(path), std::optional(NewTag));
+        else
+            QCOMPARE(bytesOf(path), before);
+        QCOMPARE(leftovers(dir), QStringList{"a.mp3"});
     }
 
     void readOnlyFileIsNotReplaced()

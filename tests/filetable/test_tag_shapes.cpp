@@ -125,6 +125,10 @@ private slots:
             << mp3(tag(4, frame24("TDRC", latin1("1999-05-01T12:30")))) << int(TagFields::Year) << "1999";
         QTest::newRow("2.3 extended header") << mp3(withExtendedHeader(false)) << int(TagFields::Title) << "Title";
         QTest::newRow("2.3 extended header with CRC") << mp3(withExtendedHeader(true)) << int(TagFields::Artist) << "Artist";
+        // 2.4 extended header: synchsafe size counting itself (6), one flag byte, no flags.
+        QTest::newRow("2.4 extended header")
+            << mp3(tag(4, synchsafe(6) + QByteArray("\x01\x00", 2) + frame24("TIT2", latin1("Title")), 0x40))
+            << int(TagFields::Title) << "Title";
         QTest::newRow("2.3 unsynchronised tag")
             << mp3(tag(3, unsynchronised(frame23("TIT2", latin1("\xFF\xE0\xFF")) + frame23("TPE1", latin1("A"))), char(0x80)))
             << int(TagFields::Title) << QString::fromLatin1("\xFF\xE0\xFF");
@@ -251,6 +255,8 @@ private slots:
         QTest::newRow("no track") << int(TagFields::Track) << "0" << QByteArray("TRCK") << QByteArray();
         QTest::newRow("artists to one") << int(TagFields::Artist) << "C" << QByteArray("TPE1") << latin1("C");
         QTest::newRow("genre as text") << int(TagFields::Genre) << "Noise" << QByteArray("TCON") << latin1("Noise");
+        QTest::newRow("genre text starting with (") << int(TagFields::Genre) << "(Parenthesis)" << QByteArray("TCON")
+                                                     << latin1("((Parenthesis)");
         QTest::newRow("year of a date") << int(TagFields::Year) << "2004" << QByteArray("TYER") << latin1("2004");
     }
 

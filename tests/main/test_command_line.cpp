@@ -1,5 +1,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Runs the built program with command-line options it answers on the
@@ -76,6 +77,17 @@ private slots:
                  qPrintable(lines.first()));
         for (const char *expected : {"--help", "--version", "Add Folder"})
             QVERIFY2(result.out.contains(QLatin1String(expected)), expected);
+    }
+
+    // Nothing to undo in an empty state folder; the answer needs no display.
+    void undoLastRunWithNothingToUndo()
+    {
+        QTemporaryDir state;
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        const Run result = run({QStringLiteral("--undo-last-run")});
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.startsWith(QStringLiteral("There is no run to undo")), qPrintable(result.err));
+        QVERIFY(result.out.isEmpty());
     }
 
     void unknownOptionIsRefusedWithAMessage()

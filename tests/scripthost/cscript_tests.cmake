@@ -6,7 +6,7 @@ vodovev_test(test_cscript_files SOURCES test_cscript_files.cpp LIBS vodovev_scri
 vodovev_test(test_cscript_waits SOURCES test_cscript_waits.cpp LIBS vodovev_scripthost)
 vodovev_test(test_cscript_object SOURCES test_cscript_object.cpp LIBS vodovev_scripthost)
 vodovev_test(test_cscript_json SOURCES test_cscript_json.cpp LIBS vodovev_scripthost)
-vodovev_test(test_cscript_tool SOURCES test_cscript_tool.cpp LIBS Qt6::Network)
+vodovev_test(test_cscript_tool SOURCES test_cscript_tool.cpp LIBS Qt6::Network vodovev_filetable)
 target_compile_definitions(test_cscript_tool PRIVATE
   VODOVEV_SCRIPT_TOOL="$<TARGET_FILE:vodovev-script>"
   CSCRIPT_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/cscript_data")

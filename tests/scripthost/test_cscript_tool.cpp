@@ -1,4 +1,5 @@
 // vodovev-script end to end: the real program against a server on 127.0.0.1.
+#include "common/Mp3Fixture.h"
 #include "scripthost/WebTestServer.h"
 
 #include <QDir>
@@ -38,6 +39,7 @@ private slots:
     void ctrlCStopsWaitingScript();
     void transferLimitsFromSettingsFile_data();
     void transferLimitsFromSettingsFile();
+    void musicFilesAreLookedUpInOneProcess();
 
 private:
     // The settings file the wizard keeps, in this test's own home folder.
@@ -137,14 +139,19 @@ void TestCScriptTool::outcomes_data()
     QTest::newRow("error in GetTagInfo")
         << QByteArray("Function GetTagInfo(p, a, b, t)\n  Dim n\n  n = 1 / 0\nEnd Function\n")
         << QStringList{"/m/b.mp3", "A"} << 2 << ""
-        << "Error #: 11  Description: Division by zero\r\nLine: 3  Column: 3\r\nFile: /m/b.mp3\n";
+        << "Error #: 11  Description: Division by zero\nLine: 3  Column: 3\nScript: %SCRIPT%\nFile: /m/b.mp3\n";
+    // Named as Windows names it; the line is the declaration's, as no statement ran.
     QTest::newRow("wrong parameter count")
-        << QByteArray("Function GetTagInfo(p, a, b)\nEnd Function\n") << QStringList{"/m/c.mp3"} << 2 << ""
-        << "Error #: 450  Description: Wrong number of arguments or invalid property assignment\r\n"
-           "Line: 0  Column: 0\r\nFile: /m/c.mp3\n";
+        << QByteArray("' three, not four\nFunction GetTagInfo(p, a, b)\nEnd Function\n") << QStringList{"/m/c.mp3"} << 2
+        << "" << "Error #: 450  Description: Wrong number of arguments or invalid property assignment: 'GetTagInfo'\n"
+                 "Line: 2  Column: 1\nScript: %SCRIPT%\nFile: /m/c.mp3\n";
+    QTest::newRow("description holding %3A")
+        << QByteArray("Function GetTagInfo(p, a, b, t)\n Err.Raise 5, , \"no http%3A//x\"\nEnd Function\n")
+        << QStringList{"/m/f.mp3"} << 2 << ""
+        << "Error #: 5  Description: no http%3A//x\nLine: 2  Column: 2\nScript: %SCRIPT%\nFile: /m/f.mp3\n";
     QTest::newRow("syntax error while loading")
         << QByteArray("Function GetTagInfo(p, a, b, t)\n  If Then\nEnd Function\n") << QStringList{"/m/d.mp3"} << 2
-        << "" << "Error #: 1023  Description: Expected expression\r\nLine: 2  Column: 6\r\nFile: /m/d.mp3\n";
+        << "" << "Error #: 1023  Description: Expected expression\nLine: 2  Column: 6\nScript: %SCRIPT%\nFile: /m/d.mp3\n";
     QTest::newRow("cover function missing")
         << QByteArray("Function GetTagInfo(p, a, b, t)\n GetTagInfo = Array(\"True\", 1, 2, 3, 4, 5, 6)\nEnd Function\n")
         << QStringList{"/m/e.mp3"} << 0
@@ -161,7 +168,7 @@ void TestCScriptTool::outcomes_data()
     QTest::newRow("plain script failing")
         << QByteArray("UpdateStatus \"start\"\nGetFileText \"/no/such/folder/x\"\n")
         << QStringList{"--run"} << 2 << "start\n"
-        << "Error #: 76  Description: Path not found\r\nLine: 2  Column: 1\r\nFile: %SCRIPT%\n";
+        << "Error #: 76  Description: Path not found\nLine: 2  Column: 1\nFile: %SCRIPT%\n";
 }
 
 void TestCScriptTool::outcomes()
@@ -194,8 +201,8 @@ void TestCScriptTool::ctrlCStopsWaitingScript()
         ::kill(pid_t(process.processId()), SIGINT);
     });
     QCOMPARE(run.out, QString());
-    QCOMPARE(run.err, QStringLiteral("Error #: -2147467260  Description: The script was stopped\r\n"
-                                     "Line: 2  Column: 1\r\nFile: %1\n").arg(script));
+    QCOMPARE(run.err, QStringLiteral("Error #: -2147467260  Description: The script was stopped\n"
+                                     "Line: 2  Column: 1\nFile: %1\n").arg(script));
     QCOMPARE(run.exitCode, 130);
 }
 
@@ -227,6 +234,43 @@ void TestCScriptTool::transferLimitsFromSettingsFile()
     QVERIFY2(run.err.startsWith("Error #: ") && run.err.contains(error), qPrintable(run.err));
     QVERIFY2(run.err.contains("Line: 1  Column: 1"), qPrintable(run.err));
     QCOMPARE(run.exitCode, 2);
+}
+
+// Each file with the tag read from it, the script afresh for each, and the
+// pause for the host kept from one file to the next.
+void TestCScriptTool::musicFilesAreLookedUpInOneProcess()
+{
+    constexpr int kInterval = 700;
+    constexpr int kArrivalJitterMs = 100; // the server sees the requests a moment after they leave
+    QVERIFY(writeSettings("[RateLimits]\n127.0.0.1=" + QByteArray::number(kInterval) + "\n"));
+    const QString first = m_dir->filePath("first.mp3");
+    const QString second = m_dir->filePath("second.mp3");
+    QVERIFY(Mp3Fixture::writeTagged(first, {"Some Band", "First Album", "Song", "", "", ""}));
+    QVERIFY(Mp3Fixture::writeTagged(second, {"Other Band", "", "Tune", "", "", ""}, Mp3Fixture::V1Only));
+    const QString missing = m_dir->filePath("missing.mp3");
+    const QString script = writeScript("files.als", "Dim calls\n"
+                                                    "Function GetTagInfo(p, a, b, t)\n"
+                                                    "  calls = calls + 1\n"
+                                                    "  page = Net.OpenURL(\"%SERVER%/search?q=\" & Escape(a & \" \" & t))\n"
+                                                    "  GetTagInfo = Array(\"True\", a, b, t & \" #\" & calls)\n"
+                                                    "End Function\n");
+
+    const ToolRun run = runTool({"--files", script, first, missing, second});
+    const QString notGiven = QStringLiteral("(not given: left as it was)");
+    const QString expected = QStringLiteral(
+        "File: %1\nSuccess: True\nArtist: Some Band\nAlbum: First Album\nTitle: Song #1\n"
+        "Track: %3\nGenre: %3\nYear: %3\nAlbum cover URL: \n"
+        "File: %2\nSuccess: True\nArtist: Other Band\nAlbum: \nTitle: Tune #1\n"
+        "Track: %3\nGenre: %3\nYear: %3\nAlbum cover URL: \n").arg(first, second, notGiven);
+    QCOMPARE(run.out, expected);
+    QCOMPARE(run.err, QStringLiteral("vodovev-script: cannot read %1 as an MP3 file\n").arg(missing));
+    QCOMPARE(run.exitCode, 4);
+    const QList<WebTestServer::Request> &requests = m_server->requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests[0].path, QByteArray("/search?q=Some%20Band%20Song"));
+    QCOMPARE(requests[1].path, QByteArray("/search?q=Other%20Band%20Tune"));
+    const qint64 gap = requests[1].receivedMs - requests[0].receivedMs;
+    QVERIFY2(gap >= kInterval - kArrivalJitterMs, qPrintable(QString("%1 ms apart").arg(gap)));
 }
 
 QTEST_GUILESS_MAIN(TestCScriptTool)

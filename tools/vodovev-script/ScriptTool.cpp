@@ -3,6 +3,8 @@
 #include "Console.h"
 #include "InterruptStop.h"
 #include "app/Settings.h"
+#include "filetable/AddFile.h"
+#include "filetable/FileTable.h"
 #include "lookup/ScriptCatalogue.h"
 #include "lookup/ScriptResult.h"
 
@@ -18,6 +20,7 @@ enum ExitStatus {
     kNotFound = 1,
     kScriptError = 2,
     kUnreadableScript = 3,
+    kUnreadableMusicFile = 4,
     kStopped = 130,
 };
 
@@ -30,17 +33,6 @@ int defaultButton(int buttons)
     const QList<int> &style = styles.value(buttons & 7, styles.front());
     const int index = (buttons >> 8) & 3;
     return style.value(index, style.front());
-}
-
-// One entry of the wizard's error report, without the closing NUL.
-QString errorReport(const vbs::ErrorInfo &error, const QString &lookedUpPath)
-{
-    return QStringLiteral("Error #: %1  Description: %2\r\nLine: %3  Column: %4\r\nFile: %5")
-        .arg(error.number)
-        .arg(error.description)
-        .arg(error.line)
-        .arg(error.column)
-        .arg(lookedUpPath);
 }
 
 } // namespace
@@ -65,14 +57,46 @@ int ScriptTool::run()
     if (!loadScript())
         return kUnreadableScript;
     InterruptStop interrupt([this] { m_host.requestStop(); });
+    switch (m_options.mode) {
+    case ToolOptions::Mode::Run:
+        m_host.prepare(m_engine);
+        return m_engine.addCode(m_source) ? int(kFound) : failWithReport(m_options.scriptPath);
+    case ToolOptions::Mode::Files:
+        return lookUpMusicFiles();
+    case ToolOptions::Mode::Lookup:
+        break;
+    }
+    return lookUp(m_options.tagInfoArguments);
+}
+
+int ScriptTool::lookUp(const QStringList &tagInfoArguments)
+{
     m_host.prepare(m_engine);
-    const QString reportPath = m_options.mode == ToolOptions::Mode::Run ? m_options.scriptPath
-                                                                         : m_options.tagInfoArguments.front();
     if (!m_engine.addCode(m_source))
-        return failWithReport(reportPath);
-    if (m_options.mode == ToolOptions::Mode::Run)
-        return kFound;
-    return runLookup();
+        return failWithReport(tagInfoArguments.front());
+    return runLookup(tagInfoArguments);
+}
+
+// One process for all files, so the host's pauses between requests span
+// them, as in the wizard's automatic mode.
+int ScriptTool::lookUpMusicFiles()
+{
+    int status = kFound;
+    for (const QString &path : m_options.musicFiles) {
+        FileTable table;
+        if (!AddFile(table, path)) {
+            Console::err(QStringLiteral("vodovev-script: cannot read %1 as an MP3 file\n").arg(path));
+            status = std::max<int>(status, kUnreadableMusicFile);
+            continue;
+        }
+        const TagFields &tag = table.row(0).current;
+        Console::out(QStringLiteral("File: %1\n").arg(path));
+        const int outcome = lookUp({path, tag.artist, tag.album, tag.title});
+        if (outcome == kStopped)
+            return kStopped;
+        status = std::max(status, outcome);
+    }
+    return status;
 }
 
 // Script files are read as the wizard reads them: UTF-8, else Windows-1252.
@@ -88,14 +112,14 @@ bool ScriptTool::loadScript()
     return true;
 }
 
-int ScriptTool::runLookup()
+int ScriptTool::runLookup(const QStringList &tagInfoArguments)
 {
     QList<vbs::Variant> arguments;
-    for (const QString &argument : m_options.tagInfoArguments)
+    for (const QString &argument : tagInfoArguments)
         arguments << vbs::Variant(argument);
     vbs::Variant result;
     if (!m_engine.run(QStringLiteral("GetTagInfo"), arguments, &result))
-        return failWithReport(m_options.tagInfoArguments.front());
+        return failWithReport(tagInfoArguments.front());
 
     const ScriptResult info = ScriptResult::read(result);
     Console::out(QStringLiteral("Success: %1\n").arg(info.found ? "True" : "False"));
@@ -111,13 +135,13 @@ int ScriptTool::runLookup()
     }
     if (!info.found)
         return kNotFound;
-    printCoverUrl();
+    printCoverUrl(tagInfoArguments.front());
     return kFound;
 }
 
 // A missing or failing GetAlbumCoverURL means no picture, as in the wizard;
 // a failure is still worth a note to the script's author.
-void ScriptTool::printCoverUrl()
+void ScriptTool::printCoverUrl(const QString &lookedUpPath)
 {
     vbs::Variant url;
     QString text;
@@ -129,9 +153,22 @@ void ScriptTool::printCoverUrl()
         }
     } else if (m_engine.lastError().number != int(vbs::ErrorCode::ProcedureNotDefined)) {
         Console::err(QStringLiteral("GetAlbumCoverURL failed, so there is no picture:\n")
-                     + errorReport(m_engine.lastError(), m_options.tagInfoArguments.front()) + u'\n');
+                     + errorReport(m_engine.lastError(), lookedUpPath) + u'\n');
     }
     Console::out(QStringLiteral("Album cover URL: %1\n").arg(text));
+}
+
+// The entry the wizard's error report keeps, on plain LF lines, naming the
+// script too when a music file was looked up. One arg() call for all the
+// values: a description holding "%3A" is printed as it is.
+QString ScriptTool::errorReport(const vbs::ErrorInfo &error, const QString &lookedUpPath) const
+{
+    const QString script = lookedUpPath == m_options.scriptPath
+        ? QString()
+        : QStringLiteral("Script: %1\n").arg(m_options.scriptPath);
+    return QStringLiteral("Error #: %1  Description: %2\nLine: %3  Column: %4\n%5File: %6")
+        .arg(QString::number(error.number), error.description, QString::number(error.line),
+             QString::number(error.column), script, lookedUpPath);
 }
 
 int ScriptTool::failWithReport(const QString &lookedUpPath)

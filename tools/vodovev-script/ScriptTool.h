@@ -20,10 +20,15 @@ public:
     int run();
 
 private:
-    int runLookup();
-    void printCoverUrl();
+    // Loads the script afresh (as the wizard does for every file) and looks
+    // up one file with the four GetTagInfo arguments.
+    int lookUp(const QStringList &tagInfoArguments);
+    int lookUpMusicFiles();
+    int runLookup(const QStringList &tagInfoArguments);
+    void printCoverUrl(const QString &lookedUpPath);
     // Prints the error report of the last failure and returns the exit status.
     int failWithReport(const QString &lookedUpPath);
+    QString errorReport(const vbs::ErrorInfo &error, const QString &lookedUpPath) const;
     bool loadScript();
 
     ToolOptions m_options;

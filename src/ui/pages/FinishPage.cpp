@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 
 FinishPage::FinishPage(QWidget *parent)
     : WizardPage(8235,
@@ -36,4 +37,7 @@ FinishPage::FinishPage(QWidget *parent)
     prog[1] = new QProgressBar(this);
     prog[1]->setGeometry(twipsRect(120, 5040, 2295, 375));
     prog[1]->hide();
+
+    cmdUndo = Controls::button(this, QStringLiteral("Undo these changes"), QRect(2760, 1800, 2400, 375));
+    cmdUndo->hide();
 }

@@ -7,6 +7,7 @@
 class ClickableLabel;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 // Page 6: the run that writes the tags and moves the files.
 class FinishPage : public WizardPage
@@ -19,4 +20,5 @@ public:
     QLabel *lAction = nullptr;                // what the run is doing
     QLabel *lError = nullptr;
     std::array<QProgressBar *, 2> prog{};     // [1]
+    QPushButton *cmdUndo = nullptr;           // undoes the run that just ended; shown after it
 };

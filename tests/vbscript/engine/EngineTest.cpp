@@ -101,25 +101,27 @@ void EngineTest::runtimeErrorPositions_data()
     QTest::addColumn<int>("number");
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("column");
-    QTest::newRow("type mismatch") << "x = 1\n  y = \"a\" * 2" << 13 << 2 << 3;
-    QTest::newRow("in procedure") << "Sub S\n    Err.Raise 70\nEnd Sub\nS" << 70 << 2 << 5;
-    QTest::newRow("undefined under explicit") << "Option Explicit\nDim a\nb = 1" << 500 << 3 << 1;
-    QTest::newRow("nothing without set") << "x = Nothing" << 91 << 1 << 1;
-    QTest::newRow("set non-object") << "Set x = 1" << 424 << 1 << 1;
-    QTest::newRow("member of non-object") << "x = 1\ny = x.Foo" << 424 << 2 << 1;
-    QTest::newRow("member of nothing") << "Set x = Nothing\ny = x.Foo" << 91 << 2 << 1;
-    QTest::newRow("is on numbers") << "b = 1 Is 2" << 424 << 1 << 1;
-    QTest::newRow("for each over number") << "For Each x In 5\nNext" << 451 << 1 << 1;
-    QTest::newRow("unknown class") << "Set x = New Missing" << 506 << 1 << 1;
-    QTest::newRow("with member outside") << "x = .Foo" << 505 << 1 << 1;
-    QTest::newRow("call undefined") << "Foo 1" << 13 << 1 << 1;
-    QTest::newRow("wrong arg count") << "Function F(a)\nEnd Function\nx = F(1, 2)" << 450 << 3 << 1;
-    QTest::newRow("builtin arg count") << "x = Len()" << 450 << 1 << 1;
-    QTest::newRow("assign to function") << "Function F\nEnd Function\nF = 1" << 501 << 3 << 1;
-    QTest::newRow("redim preserve first dim") << "ReDim a(1, 1)\nReDim Preserve a(2, 1)" << 9 << 2 << 1;
-    QTest::newRow("division overflow") << "x = 0 / 0" << 6 << 1 << 1;
-    QTest::newRow("mod by zero") << "x = 5 Mod 0" << 11 << 1 << 1;
-    QTest::newRow("null in for") << "For i = Null To 3\nNext" << 94 << 1 << 1;
+    // A script procedure called with the wrong count is named, as Windows names it.
+    QTest::addColumn<QString>("named");
+    QTest::newRow("type mismatch") << "x = 1\n  y = \"a\" * 2" << 13 << 2 << 3 << QString();
+    QTest::newRow("in procedure") << "Sub S\n    Err.Raise 70\nEnd Sub\nS" << 70 << 2 << 5 << QString();
+    QTest::newRow("undefined under explicit") << "Option Explicit\nDim a\nb = 1" << 500 << 3 << 1 << QString();
+    QTest::newRow("nothing without set") << "x = Nothing" << 91 << 1 << 1 << QString();
+    QTest::newRow("set non-object") << "Set x = 1" << 424 << 1 << 1 << QString();
+    QTest::newRow("member of non-object") << "x = 1\ny = x.Foo" << 424 << 2 << 1 << QString();
+    QTest::newRow("member of nothing") << "Set x = Nothing\ny = x.Foo" << 91 << 2 << 1 << QString();
+    QTest::newRow("is on numbers") << "b = 1 Is 2" << 424 << 1 << 1 << QString();
+    QTest::newRow("for each over number") << "For Each x In 5\nNext" << 451 << 1 << 1 << QString();
+    QTest::newRow("unknown class") << "Set x = New Missing" << 506 << 1 << 1 << QString();
+    QTest::newRow("with member outside") << "x = .Foo" << 505 << 1 << 1 << QString();
+    QTest::newRow("call undefined") << "Foo 1" << 13 << 1 << 1 << QString();
+    QTest::newRow("wrong arg count") << "Function F(a)\nEnd Function\nx = F(1, 2)" << 450 << 3 << 1 << "F";
+    QTest::newRow("builtin arg count") << "x = Len()" << 450 << 1 << 1 << QString();
+    QTest::newRow("assign to function") << "Function F\nEnd Function\nF = 1" << 501 << 3 << 1 << QString();
+    QTest::newRow("redim preserve first dim") << "ReDim a(1, 1)\nReDim Preserve a(2, 1)" << 9 << 2 << 1 << QString();
+    QTest::newRow("division overflow") << "x = 0 / 0" << 6 << 1 << 1 << QString();
+    QTest::newRow("mod by zero") << "x = 5 Mod 0" << 11 << 1 << 1 << QString();
+    QTest::newRow("null in for") << "For i = Null To 3\nNext" << 94 << 1 << 1 << QString();
 }
 
 void EngineTest::runtimeErrorPositions()
@@ -128,11 +130,12 @@ void EngineTest::runtimeErrorPositions()
     QFETCH(int, number);
     QFETCH(int, line);
     QFETCH(int, column);
+    QFETCH(QString, named);
     Engine engine;
     QVERIFY(!engine.addCode(source));
     const vbs::ErrorInfo e = engine.lastError();
     QCOMPARE(e.number, number);
-    QCOMPARE(e.description, vbs::errorDescription(number));
+    QCOMPARE(e.description, vbs::errorDescription(number) + (named.isEmpty() ? QString() : ": '" + named + "'"));
     QCOMPARE(e.source, QStringLiteral("Microsoft VBScript runtime error"));
     QCOMPARE(e.line, line);
     QCOMPARE(e.column, column);
@@ -172,10 +175,15 @@ void EngineTest::runFailures_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("argCount");
     QTest::addColumn<int>("number");
-    QTest::newRow("missing") << "Sub A\nEnd Sub" << "GetAlbumCoverURL" << 0 << 35;
-    QTest::newRow("three parameters") << "Function GetTagInfo(a, b, c)\nEnd Function" << "GetTagInfo" << 4 << 450;
-    QTest::newRow("raises") << "Function F()\nF = 1 / 0\nEnd Function" << "F" << 0 << 11;
-    QTest::newRow("variable is no procedure") << "Dim F" << "F" << 0 << 35;
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("line");
+    QTest::newRow("missing") << "Sub A\nEnd Sub" << "GetAlbumCoverURL" << 0 << 35 << QString() << 0;
+    // No statement runs: the error points at the declaration.
+    QTest::newRow("three parameters")
+        << "Dim x\n\nFunction GetTagInfo(a, b, c)\nEnd Function" << "GetTagInfo" << 4 << 450
+        << "Wrong number of arguments or invalid property assignment: 'GetTagInfo'" << 3;
+    QTest::newRow("raises") << "Function F()\nF = 1 / 0\nEnd Function" << "F" << 0 << 11 << QString() << 2;
+    QTest::newRow("variable is no procedure") << "Dim F" << "F" << 0 << 35 << QString() << 0;
 }
 
 void EngineTest::runFailures()
@@ -191,8 +199,11 @@ void EngineTest::runFailures()
         args << Variant("x");
     Variant result;
     QVERIFY(!engine.run(name, args, &result));
+    QFETCH(QString, description);
+    QFETCH(int, line);
     QCOMPARE(engine.lastError().number, number);
-    QCOMPARE(engine.lastError().description, vbs::errorDescription(number));
+    QCOMPARE(engine.lastError().description, description.isEmpty() ? vbs::errorDescription(number) : description);
+    QCOMPARE(engine.lastError().line, line);
 }
 
 void EngineTest::resultArrayContract()

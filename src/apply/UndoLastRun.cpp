@@ -1,0 +1,256 @@
+#include "apply/UndoLastRun.h"
+
+#include "apply/RunRecovery.h"
+#include "filetable/write/TagWriteBatch.h"
+#include "filetable/write/WriteJournal.h"
+#include "naming/FileMover.h"
+#include "naming/FileOperations.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+using Type = JournalRecord::Type;
+
+struct WrittenTag
+{
+    FileEdit edit;
+    FileIdentity after;
+};
+
+// What the run did, from its journal: only what was done to the end.
+struct RunChanges
+{
+    QList<WrittenTag> tags;
+    QList<MoveEntry> songMoves;
+    QList<MoveEntry> albumArt;
+};
+
+RunChanges changesOf(const QList<JournalRecord> &records)
+{
+    QHash<quint32, QList<FileEditEntry>> batches;
+    RunChanges changes;
+    for (const JournalRecord &record : records) {
+        if (record.type == Type::TagBatch)
+            batches.insert(record.batch, record.edits);
+        if (record.type == Type::TagBatchDone) {
+            const QList<FileEditEntry> edits = batches.value(record.batch);
+            for (qsizetype i = 0; i < edits.size() && i < record.after.size(); ++i) {
+                if (record.after.at(i).size >= 0)
+                    changes.tags.append({edits.at(i).edit, record.after.at(i)});
+            }
+        }
+        if (record.type == Type::MoveBatchDone) {
+            for (const MoveEntry &move : record.moves) {
+                if (!move.placedAt.isEmpty())
+                    (move.albumArt ? changes.albumArt : changes.songMoves).append(move);
+            }
+        }
+    }
+    return changes;
+}
+
+bool isAsLeft(const QString &path, const FileIdentity &after)
+{
+    const std::optional<FileIdentity> now = FileIdentity::ofPath(path);
+    return now && *now == after;
+}
+
+class Undo
+{
+public:
+    Undo(WriteJournal &journal, UndoReport &report)
+        : m_journal(journal)
+        , m_report(report)
+    {
+    }
+
+    void run(const RunChanges &changes)
+    {
+        removeAlbumArt(changes.albumArt);
+        moveBack(changes.songMoves);
+        removeMadeFolders(changes);
+        putBackTags(changes.tags);
+    }
+
+private:
+    void skip(const QString &path)
+    {
+        if (!m_report.skipped.contains(path))
+            m_report.skipped.append(path);
+    }
+
+    // A file counts once, whether named by its link or by the file itself.
+    void restored(const QString &path)
+    {
+        const QFileInfo file(path);
+        const QString real = file.exists() ? file.canonicalFilePath() : file.absoluteFilePath();
+        if (!m_report.restored.contains(real))
+            m_report.restored.append(real);
+    }
+
+    // One picture may have replaced an earlier one of the same run at the
+    // same place: the last placement is the one there.
+    void removeAlbumArt(const QList<MoveEntry> &placed)
+    {
+        QSet<QString> seen;
+        for (auto art = placed.crbegin(); art != placed.crend(); ++art) {
+            if (seen.contains(art->placedAt))
+                continue;
+            seen.insert(art->placedAt);
+            if (isAsLeft(art->placedAt, art->after))
+                FileOperations::RemoveFile(art->placedAt);
+            else
+                skip(art->placedAt);
+        }
+    }
+
+    void moveBack(const QList<MoveEntry> &moves)
+    {
+        JournalRecord intents;
+        intents.type = Type::MoveBatch;
+        intents.batch = m_journal.nextBatch();
+        for (auto move = moves.crbegin(); move != moves.crend(); ++move) {
+            if (isAsLeft(move->placedAt, move->after) && !QFileInfo::exists(move->from)) {
+                intents.moves.append({move->placedAt, move->from, QString(), false, move->after, {}});
+            } else {
+                skip(move->placedAt);
+                m_leftMoved.insert(move->from);
+            }
+        }
+        if (intents.moves.isEmpty() || !m_journal.append(intents, true))
+            return;
+
+        FileMover mover;
+        JournalRecord done = intents;
+        done.type = Type::MoveBatchDone;
+        QSet<QString> folders;
+        for (MoveEntry &move : done.moves) {
+            const MoveReport moved = mover.move(move.from, move.to, FileMover::WhenNameTaken::UseNumberedName);
+            if (!moved.moved() || moved.placedAt != move.to) {
+                skip(moved.moved() ? moved.placedAt : move.from);
+                m_leftMoved.insert(move.to);
+                continue;
+            }
+            move.placedAt = moved.placedAt;
+            move.after = FileIdentity::ofPath(moved.placedAt).value_or(FileIdentity{});
+            move.createdFolders = moved.createdFolders;
+            m_movedBack.insert(move.to, move.after);
+            m_report.movedBack.insert(move.from, move.to);
+            folders << QFileInfo(move.from).absolutePath() << QFileInfo(moved.placedAt).absolutePath();
+            restored(moved.placedAt);
+        }
+        for (const QString &folder : std::as_const(folders))
+            FileOperations::SyncFolder(folder);
+        m_journal.append(done, false);
+    }
+
+    // Folders the run made go again once empty, innermost first.
+    static void removeMadeFolders(const RunChanges &changes)
+    {
+        for (const QList<MoveEntry> *moves : {&changes.songMoves, &changes.albumArt}) {
+            for (auto move = moves->crbegin(); move != moves->crend(); ++move)
+                FileOperations::RemoveEmptyFolders(move->createdFolders);
+        }
+    }
+
+    void putBackTags(const QList<WrittenTag> &tags)
+    {
+        QHash<int, QString> paths;
+        TagWriteBatch batch(&m_journal, [this, &paths](int token, const QString &) { skip(paths.value(token)); });
+        for (qsizetype i = tags.size() - 1; i >= 0; --i) {
+            const WrittenTag &tag = tags.at(i);
+            if (m_leftMoved.contains(tag.edit.path))
+                continue; // named already
+            // A file moved back across file systems is a new file with the
+            // content the run left, checked before it moved.
+            const auto movedBack = m_movedBack.constFind(tag.edit.path);
+            const FileIdentity now = movedBack != m_movedBack.cend() ? *movedBack : tag.after;
+            if (!isAsLeft(tag.edit.path, now)) {
+                skip(tag.edit.path);
+                continue;
+            }
+            paths.insert(int(i), tag.edit.path);
+            if (batch.add(tag.edit.reversed(now), int(i)).isEmpty())
+                restored(tag.edit.path);
+            else
+                skip(tag.edit.path);
+        }
+        batch.commit();
+        for (const QString &path : std::as_const(m_report.skipped))
+            m_report.restored.removeAll(path);
+    }
+
+    WriteJournal &m_journal;
+    UndoReport &m_report;
+    QSet<QString> m_leftMoved;                 // old places of files not moved back
+    QHash<QString, FileIdentity> m_movedBack;  // files moved back, as they are now
+};
+
+} // namespace
+
+QString UndoReport::text() const
+{
+    if (!ok())
+        return error;
+    QStringList lines;
+    lines << (restored.size() == 1 ? QStringLiteral("The last run was undone: 1 file was put back as it was.")
+                                   : QStringLiteral("The last run was undone: %1 files were put back as they were.")
+                                         .arg(restored.size()));
+    if (!skipped.isEmpty())
+        lines << QStringLiteral("These files were changed or moved since the run and were left as they are:")
+              << skipped;
+    return lines.join(u'\n');
+}
+
+namespace UndoLastRun {
+
+QString undoableJournal()
+{
+    const QStringList journals = WriteJournal::journalFiles();
+    for (auto path = journals.crbegin(); path != journals.crend(); ++path) {
+        const QList<JournalRecord> records = WriteJournal::read(*path);
+        if (records.isEmpty() || records.first().type != Type::RunStart || records.last().type != Type::RunEnd)
+            continue;
+        if (records.first().kind == JournalRecord::RunKind::Single)
+            continue;
+        return records.first().kind == JournalRecord::RunKind::Apply ? *path : QString();
+    }
+    return {};
+}
+
+UndoReport undo()
+{
+    UndoReport report;
+    RunRecovery::recoverUnfinished();
+    const QString last = undoableJournal();
+    if (last.isEmpty()) {
+        report.error = QStringLiteral("There is no run to undo: the last run was undone already, or none was made.");
+        return report;
+    }
+    const std::unique_ptr<WriteJournal> journal = WriteJournal::start(WriteJournal::RunKind::Undo);
+    if (!journal) {
+        report.error = QStringLiteral("The undo could not be recorded in %1, so nothing was changed.")
+                           .arg(WriteJournal::folder());
+        return report;
+    }
+    Undo(*journal, report).run(changesOf(WriteJournal::read(last)));
+    journal->end();
+    return report;
+}
+
+int runFromCommandLine()
+{
+    const UndoReport report = undo();
+    QTextStream(report.ok() ? stdout : stderr) << report.text() << Qt::endl;
+    if (!report.ok())
+        return 2;
+    return report.skipped.isEmpty() ? 0 : 1;
+}
+
+} // namespace UndoLastRun

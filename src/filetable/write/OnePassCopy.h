@@ -1,0 +1,25 @@
+#pragma once
+
+#include "filetable/write/FileEdit.h"
+
+#include <QString>
+
+// Writes the new file of an edit that does not fit in place as a hidden copy
+// beside the original (".name.mp3.XXXXXX"), in one sequential pass: the new
+// head, the audio copied by the kernel (copy_file_range), the new tail. The
+// copy gets the original's owner (where allowed) and permissions. It is not
+// flushed: the batch flushes its copies together before they replace their
+// originals.
+struct OnePassCopy
+{
+    QString path;
+    int fd = -1;
+    int error = 0; // errno when the copy could not be made
+
+    bool ok() const { return fd >= 0; }
+
+    // `sourceFd` reads the original, `edit.path`. With `at`, the copy is
+    // written there (replacing what a cut-off attempt left) instead of under
+    // a fresh name.
+    static OnePassCopy write(int sourceFd, const FileEdit &edit, const QString &at = {});
+};

@@ -1,0 +1,121 @@
+#include "apply/ApplyRun.h"
+#include "apply/SilentApplyView.h"
+#include "apply/UndoLastRun.h"
+
+#include "ApplyTestFiles.h"
+#include "naming/MoveTestFiles.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+// An apply run (tags written in place and through new files, files moved
+// into new folders, album art placed) is undone: every file is back at its
+// place with exactly its old bytes, and nothing the run made is left. A file
+// changed since the run is skipped and named; the others are still undone.
+class TestUndoLastRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void undoRestoresEveryByte_data();
+    void undoRestoresEveryByte();
+    void nothingToUndo();
+
+private:
+    static constexpr int FileCount = 6;
+};
+
+void TestUndoLastRun::undoRestoresEveryByte_data()
+{
+    QTest::addColumn<bool>("otherFileSystem");
+    QTest::addColumn<bool>("changeOneFile");
+    QTest::newRow("moves within one file system") << false << false;
+    QTest::newRow("moves across file systems") << true << false;
+    QTest::newRow("a file changed after the run") << false << true;
+}
+
+void TestUndoLastRun::undoRestoresEveryByte()
+{
+    QFETCH(bool, otherFileSystem);
+    QFETCH(bool, changeOneFile);
+    QTemporaryDir dir;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath("state")));
+    std::unique_ptr<QTemporaryDir> destination = otherFileSystem ? MoveTestFiles::folderOnOtherFileSystem(dir.path())
+                                                                 : std::make_unique<QTemporaryDir>();
+    if (!destination)
+        QSKIP("no second file system here");
+    const QString temp = dir.filePath("temp/");
+    QDir().mkpath(temp);
+
+    // Songs 0, 2, 4 have a tag with room (written in place), 1, 3, 5 only
+    // ID3v1 (written through a new file); the even ones have album art.
+    FileTable table;
+    QList<ApplyRun::Item> items;
+    QHash<QString, QByteArray> original;
+    for (int i = 0; i < FileCount; ++i) {
+        const QString path = dir.filePath(QStringLiteral("in/song %1.mp3").arg(i));
+        QDir().mkpath(QFileInfo(path).path());
+        const auto kinds = i % 2 ? Mp3Fixture::V1Only : Mp3Fixture::V1AndV2;
+        QVERIFY(Mp3Fixture::writeTagged(path, ApplyTestFiles::tags("Old", "Old", QString::number(i)), kinds, 3, 50));
+        original.insert(path, ApplyTestFiles::contentOf(path));
+        const int row = table.appendFile(path, *TagFile::read(path));
+        table.setNewTag(row, ApplyTestFiles::tags(QStringLiteral("Artist %1").arg(i % 2), "Album",
+                                                  QStringLiteral("Title %1").arg(i), QString::number(i + 1)));
+        table.setChanged(row, true);
+        if (i % 2 == 0)
+            ApplyTestFiles::addAlbumArt(temp, row);
+        items.append({true, row});
+    }
+    WizardOptions options;
+    options.writeId3v1 = true;
+    options.writeId3v2 = true;
+    options.albumArt = true;
+    options.pathTemplate = destination->path() + QStringLiteral("/%artist%/%album%/");
+    SilentApplyView view;
+    const ApplyRun::Result result = ApplyRun(table, temp, options, view).ApplyChanges(items);
+    QCOMPARE(result.filesMoved, FileCount);
+    QCOMPARE(result.rowsFailed, 0);
+    QVERIFY(result.undoable);
+    QVERIFY(MoveTestFiles::entriesUnder(dir.filePath("in")).isEmpty());
+
+    // Another program rewrites song 3 where the run put it.
+    const QString changed = table.row(3).path;
+    if (changeOneFile)
+        QVERIFY(Mp3Fixture::writeTagged(changed, ApplyTestFiles::tags("Someone", "Else", "Entirely")));
+    const QByteArray changedBytes = ApplyTestFiles::contentOf(changed);
+
+    const UndoReport report = UndoLastRun::undo();
+    QVERIFY2(report.ok(), qPrintable(report.error));
+    QCOMPARE(report.skipped, changeOneFile ? QStringList{changed} : QStringList{});
+    QCOMPARE(report.restored.size(), changeOneFile ? FileCount - 1 : FileCount);
+    for (auto file = original.cbegin(); file != original.cend(); ++file) {
+        if (changeOneFile && file.key().endsWith(u"song 3.mp3")) {
+            QVERIFY(!QFile::exists(file.key()));
+            continue;
+        }
+        QVERIFY2(ApplyTestFiles::contentOf(file.key()) == file.value(), qPrintable(file.key()));
+    }
+    QCOMPARE(MoveTestFiles::entriesUnder(dir.filePath("in")).size(), changeOneFile ? FileCount - 1 : FileCount);
+    // The pictures and the folders the run made are gone; only the changed song stays.
+    const QStringList left = MoveTestFiles::entriesUnder(destination->path());
+    if (changeOneFile) {
+        QCOMPARE(ApplyTestFiles::contentOf(changed), changedBytes);
+        QCOMPARE(left, (QStringList{"Artist 1", "Artist 1/Album", "Artist 1/Album/" + QFileInfo(changed).fileName()}));
+    } else {
+        QCOMPARE(left, QStringList{});
+    }
+
+    // The undo is the last run now; it is not undone in turn.
+    QVERIFY(!UndoLastRun::undo().ok());
+}
+
+void TestUndoLastRun::nothingToUndo()
+{
+    QTemporaryDir dir;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath("state")));
+    const UndoReport report = UndoLastRun::undo();
+    QVERIFY(!report.ok());
+    QVERIFY(report.restored.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestUndoLastRun)
+#include "test_undo_last_run.moc"

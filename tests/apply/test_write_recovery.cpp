@@ -1,0 +1,109 @@
+#include "apply/RunRecovery.h"
+#include "filetable/TagFile.h"
+#include "filetable/write/WriteJournal.h"
+
+#include "ApplyKillFiles.h"
+#include "ApplyTestFiles.h"
+#include "naming/MoveTestFiles.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A program killed after its batch of tag writes reached the journal (before
+// or while the files are written) leaves files that recovery finishes: every
+// file ends with its new tags and its audio whole, hidden copies are cleared
+// away, and a file someone else changed in the meantime is left as it is.
+// Recovery itself may be killed too: the next one finishes the work.
+// Even files have an ID3v2 tag with room (written in place), odd ones only
+// ID3v1 (written through a hidden copy).
+class TestWriteRecovery : public QObject
+{
+    Q_OBJECT
+private slots:
+    void killedBatchIsFinished_data();
+    void killedBatchIsFinished();
+
+private:
+    static constexpr int FileCount = 8;
+    static constexpr int FrameCount = 100;
+};
+
+void TestWriteRecovery::killedBatchIsFinished_data()
+{
+    QTest::addColumn<QString>("stop");
+    QTest::addColumn<bool>("changeOneFile");
+    QTest::addColumn<int>("killedRecoveries");
+    QTest::newRow("killed after the journal flush") << "after-journal" << false << 0;
+    QTest::newRow("killed during the in-place writes") << "mid-write" << false << 0;
+    QTest::newRow("a file changed before recovery") << "mid-write" << true << 0;
+    QTest::newRow("recovery killed too") << "after-journal" << false << 8;
+}
+
+void TestWriteRecovery::killedBatchIsFinished()
+{
+    QFETCH(QString, stop);
+    QFETCH(bool, changeOneFile);
+    QFETCH(int, killedRecoveries);
+    QTemporaryDir dir;
+    const QString state = dir.filePath("state");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state));
+
+    QStringList files;
+    for (int i = 0; i < FileCount; ++i) {
+        const QString path = dir.filePath(QStringLiteral("songs/%1.mp3").arg(i));
+        QDir().mkpath(QFileInfo(path).path());
+        const auto kinds = i % 2 ? Mp3Fixture::V1Only : Mp3Fixture::V1AndV2;
+        QVERIFY(Mp3Fixture::writeTagged(path, ApplyTestFiles::tags("Old", "Old", "Old"), kinds, 3, FrameCount));
+        files.append(path);
+    }
+
+    QProcess helper;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_STATE_HOME", state);
+    helper.setProcessEnvironment(environment);
+    helper.start(TAG_BATCH_HELPER, QStringList{stop} + files);
+    QVERIFY(helper.waitForFinished(20000));
+    QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+
+    // Another program writes file 2 (written in place) before recovery runs.
+    const QString changed = files.at(2);
+    const TagFields otherTag = ApplyTestFiles::tags("Someone", "Else", "Entirely");
+    if (changeOneFile)
+        QVERIFY(Mp3Fixture::writeTagged(changed, otherTag, Mp3Fixture::V1AndV2, 3, FrameCount));
+
+    for (int round = 0; round < killedRecoveries; ++round) {
+        QProcess recovery;
+        recovery.setProcessEnvironment(environment);
+        recovery.start(RECOVERY_HELPER);
+        QVERIFY(recovery.waitForStarted() && recovery.waitForReadyRead(20000));
+        QTest::qSleep(round); // from at once to several milliseconds in
+        recovery.kill();
+        recovery.waitForFinished();
+    }
+
+    const RecoveryReport report = RunRecovery::recoverUnfinished();
+    const QByteArray audio = Mp3Fixture::audioFrames(FrameCount);
+    for (int i = 0; i < FileCount; ++i) {
+        const QString &path = files.at(i);
+        QVERIFY2(ApplyTestFiles::contentOf(path).contains(audio), qPrintable(path));
+        const bool leftAlone = changeOneFile && path == changed;
+        QCOMPARE(TagFile::read(path), std::optional(leftAlone ? otherTag : ApplyKillFiles::newTag(i)));
+        QCOMPARE(report.leftAlone.contains(path), leftAlone);
+    }
+    // Killed mid-write, the in-place files of the first half (0 and 2) were
+    // whole already; every other file was finished by recovery.
+    const int wholeBeforeRecovery = stop == u"mid-write" ? 2 : 0;
+    if (!changeOneFile && killedRecoveries == 0)
+        QCOMPARE(report.finished.size(), FileCount - wholeBeforeRecovery);
+    QCOMPARE(MoveTestFiles::entriesUnder(dir.filePath("songs")).size(), FileCount); // no hidden copies left
+
+    // The run now counts as ended: a second recovery finds nothing to do.
+    QVERIFY(RunRecovery::recoverUnfinished().isEmpty());
+    const QStringList journals = WriteJournal::journalFiles();
+    QCOMPARE(journals.size(), 1);
+    QCOMPARE(WriteJournal::read(journals.first()).last().type, JournalRecord::Type::RunEnd);
+}
+
+QTEST_GUILESS_MAIN(TestWriteRecovery)
+#include "test_write_recovery.moc"

@@ -1,0 +1,122 @@
+#include "common/Mp3Fixture.h"
+#include "filetable/TagFile.h"
+#include "filetable/write/FileIdentity.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Where a tag write puts its bytes. A new tag that fits the old tag's space
+// (its padding included) is written in place: the same file, the same size,
+// and only the bytes of the two tags changed. One that does not fit goes into
+// a new file that replaces the old one, with padding in its tag, so that the
+// next write fits in place.
+class TestTagWritePlace : public QObject
+{
+    Q_OBJECT
+private slots:
+    void writeGoesInPlaceWhenItFits_data();
+    void writeGoesInPlaceWhenItFits();
+    void withoutJournalEveryWriteGoesThroughACopy();
+
+private:
+    static QByteArray contentOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The first and the last place where the two differ (-1, -1 when equal).
+    static std::pair<qsizetype, qsizetype> changedRange(const QByteArray &a, const QByteArray &b)
+    {
+        qsizetype first = -1;
+        qsizetype last = -1;
+        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
+            if (a[i] != b[i]) {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+        }
+        return {first, last};
+    }
+};
+
+void TestTagWritePlace::writeGoesInPlaceWhenItFits_data()
+{
+    QTest::addColumn<int>("kinds");
+    QTest::addColumn<int>("titleLength");
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("ID3v2 with room") << int(Mp3Fixture::V1AndV2) << 40 << true;
+    QTest::newRow("ID3v2 only, with room") << int(Mp3Fixture::V2Only) << 40 << true;
+    QTest::newRow("no ID3v2 yet") << int(Mp3Fixture::V1Only) << 40 << false;
+    QTest::newRow("new tag larger than the old space") << int(Mp3Fixture::V1AndV2) << 3000 << false;
+}
+
+void TestTagWritePlace::writeGoesInPlaceWhenItFits()
+{
+    QFETCH(int, kinds);
+    QFETCH(int, titleLength);
+    QFETCH(bool, inPlace);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.mp3");
+    constexpr int FrameCount = 400;
+    QVERIFY(Mp3Fixture::writeTagged(path, {"Old", "Old", "Old", "1", "Rock", "1999"},
+                                    Mp3Fixture::TagKinds(kinds), 3, FrameCount));
+    const QByteArray before = contentOf(path);
+    const FileIdentity oldFile = *FileIdentity::ofPath(path);
+
+    TagFields tag{"New Artist", "New Album", QString(titleLength, u'x'), "2", "Jazz", "2001"};
+    QVERIFY(WriteTag(kinds & Mp3Fixture::V1Only, true, tag, path));
+    QCOMPARE(TagFile::read(path), std::optional(tag));
+    const QByteArray after = contentOf(path);
+    QVERIFY(after.contains(Mp3Fixture::audioFrames(FrameCount)));
+    QCOMPARE(FileIdentity::ofPath(path)->isSameFileAs(oldFile), inPlace);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.mp3"});
+    if (inPlace) {
+        QCOMPARE(after.size(), before.size());
+        // Only the tags changed: the ID3v2 tag at the start, the ID3v1 tag at the end.
+        const qsizetype audioStart = after.indexOf(Mp3Fixture::audioFrame());
+        const qsizetype audioEnd = audioStart + Mp3Fixture::audioFrames(FrameCount).size();
+        const QByteArray audioBefore = before.mid(audioStart, audioEnd - audioStart);
+        QCOMPARE(changedRange(audioBefore, after.mid(audioStart, audioEnd - audioStart)),
+                 std::make_pair(qsizetype(-1), qsizetype(-1)));
+        QVERIFY(changedRange(before, after).first < audioStart);
+    }
+
+    // The next, slightly longer tag fits where the first one went.
+    const FileIdentity written = *FileIdentity::ofPath(path);
+    tag.title += QStringLiteral(" (live)");
+    tag.album = QStringLiteral("A longer album name than before");
+    QVERIFY(WriteTag(kinds & Mp3Fixture::V1Only, true, tag, path));
+    QCOMPARE(TagFile::read(path), std::optional(tag));
+    QVERIFY(FileIdentity::ofPath(path)->isSameFileAs(written));
+    QCOMPARE(FileIdentity::ofPath(path)->size, written.size);
+}
+
+// Where no journal can be kept (the state folder cannot be made), a write in
+// place could not be finished after a crash: the tag goes through a new file
+// instead, which is safe on its own.
+void TestTagWritePlace::withoutJournalEveryWriteGoesThroughACopy()
+{
+    QTemporaryDir dir;
+    const QString notAFolder = dir.filePath("state");
+    QFile blocker(notAFolder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(notAFolder));
+
+    const QString path = dir.filePath("a.mp3");
+    QVERIFY(Mp3Fixture::writeTagged(path, {"Old", "Old", "Old", "1", "Rock", "1999"}));
+    const FileIdentity before = *FileIdentity::ofPath(path);
+    const TagFields tag{"New Artist", "New Album", "New Title", "2", "Jazz", "2001"};
+    const bool written = WriteTag(true, true, tag, path).ok;
+    qputenv("XDG_STATE_HOME", oldState);
+
+    QVERIFY(written);
+    QCOMPARE(TagFile::read(path), std::optional(tag));
+    QVERIFY(!FileIdentity::ofPath(path)->isSameFileAs(before));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.mp3", "state"}));
+}
+
+QTEST_GUILESS_MAIN(TestTagWritePlace)
+#include "test_tag_write_place.moc"
