@@ -40,6 +40,7 @@ private slots:
     void transferLimitsFromSettingsFile_data();
     void transferLimitsFromSettingsFile();
     void musicFilesAreLookedUpInOneProcess();
+    void runMemoryAndKeptAnswersLastForAllFiles();
 
 private:
     // The settings file the wizard keeps, in this test's own home folder.
@@ -271,6 +272,29 @@ void TestCScriptTool::musicFilesAreLookedUpInOneProcess()
     QCOMPARE(requests[1].path, QByteArray("/search?q=Other%20Band%20Tune"));
     const qint64 gap = requests[1].receivedMs - requests[0].receivedMs;
     QVERIFY2(gap >= kInterval - kArrivalJitterMs, qPrintable(QString("%1 ms apart").arg(gap)));
+}
+
+// The script is loaded afresh for each file, yet what it keeps in RunMemory
+// and the answers of the web last for the whole call.
+void TestCScriptTool::runMemoryAndKeptAnswersLastForAllFiles()
+{
+    const QString first = m_dir->filePath("first.mp3");
+    const QString second = m_dir->filePath("second.mp3");
+    QVERIFY(Mp3Fixture::writeTagged(first, {"Some Band", "Album", "Song", "", "", ""}));
+    QVERIFY(Mp3Fixture::writeTagged(second, {"Some Band", "Album", "Song", "", "", ""}));
+    const QString script = writeScript("memory.als",
+                                       "Function GetTagInfo(p, a, b, t)\n"
+                                       "  RunMemory(\"calls\") = RunMemory(\"calls\") + 1\n"
+                                       "  page = Net.OpenURL(\"%SERVER%/search?q=\" & Escape(a))\n"
+                                       "  GetTagInfo = Array(\"True\", a, b, t & \" #\" & RunMemory(\"calls\"))\n"
+                                       "End Function\n");
+
+    const ToolRun run = runTool({"--files", script, first, second});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("Title: Song #1\n"), qPrintable(run.out));
+    QVERIFY2(run.out.contains("Title: Song #2\n"), qPrintable(run.out));
+    QCOMPARE(run.out.count(m_server->address("/search?q=Some%20Band") + " (cached)"), 1);
+    QCOMPARE(m_server->requests().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCScriptTool)
