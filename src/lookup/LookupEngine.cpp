@@ -39,7 +39,7 @@ HttpClient &LookupEngine::client() const
 
 void LookupEngine::setStatusSink(StatusSink *sink)
 {
-    m_host->cscript().setStatusSink(sink);
+    m_host->setStatusSink(sink);
 }
 
 void LookupEngine::InitScriptEngine()
@@ -81,4 +81,9 @@ void LookupEngine::requestStop()
 bool LookupEngine::stopRequested() const
 {
     return m_host->stopRequested();
+}
+
+void LookupEngine::resetRun()
+{
+    m_host->resetRun();
 }

@@ -62,6 +62,10 @@ public:
     bool stopRequested() const;
     bool isRunning() const { return m_engine.isRunning(); }
 
+    // Starts a new run (the wizard is back at its file list): the scripts'
+    // run memory and the answers kept from the web are forgotten.
+    void resetRun();
+
 private:
     // Declared after the host, so that the engine ends before the objects it was given.
     std::unique_ptr<ScriptHost> m_host;

@@ -36,6 +36,7 @@ CScript::CScript()
     });
     addBrowserMethods();
     addTextMethods();
+    addProperty("RunMemory", [this] { return vbs::Variant(m_runMemory.dictionary()); });
 }
 
 void CScript::addFileMethods()

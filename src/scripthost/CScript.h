@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scripthost/run/RunMemory.h"
 #include "vbscript/SimpleHostObject.h"
 
 #include <QMap>
@@ -14,9 +15,10 @@ class StatusSink;
 
 // The helper object lookup scripts reach as `CScript` (and, as global
 // members, without the prefix): browser waits, whole-file text, status lines,
-// text clean-up, the similarity score, JSON and acoustic fingerprints. Beyond
-// the last file's fingerprint it keeps no data between calls, and it never
-// writes back into the variables a script passes.
+// text clean-up, the similarity score, the JSON reader (ParseJson), acoustic
+// fingerprints and the run memory (RunMemory, kept from file to file). Apart
+// from the run memory and the last file's fingerprint it keeps no data between
+// calls, and it never writes back into the variables a script passes.
 class CScript : public vbs::SimpleHostObject
 {
 public:
@@ -36,6 +38,9 @@ public:
     // The folder of the program file, without a trailing separator.
     static QString appPath();
 
+    // What CScript.RunMemory returns; the owner of the run trims and clears it.
+    RunMemory &runMemory() { return m_runMemory; }
+
 private:
     void addFileMethods();
     void addBrowserMethods();
@@ -52,4 +57,5 @@ private:
     std::shared_ptr<AudioFingerprint> m_lastSound;
     QString m_lastSoundPath;
     QMap<QString, QString> m_clientKeys;
+    RunMemory m_runMemory;
 };

@@ -24,6 +24,19 @@ ScriptHost::~ScriptHost() = default;
 void ScriptHost::prepare(vbs::Engine &engine)
 {
     m_objects->prepare(engine);
+    m_cscript->runMemory().trim();
+}
+
+void ScriptHost::setStatusSink(StatusSink *sink)
+{
+    m_cscript->setStatusSink(sink);
+    m_http->answers().setStatusSink(sink);
+}
+
+void ScriptHost::resetRun()
+{
+    m_cscript->runMemory().clear();
+    m_http->answers().clear();
 }
 
 void ScriptHost::requestStop()

@@ -8,6 +8,7 @@
 class CScript;
 class HttpClient;
 class Net;
+class StatusSink;
 class Web;
 
 namespace vbs {
@@ -30,8 +31,15 @@ public:
     Net &net() const { return *m_net; }
     CScript &cscript() const { return *m_cscript; }
 
-    // Readies `engine` for one script: see ScriptObjects::prepare().
+    // Readies `engine` for one script: see ScriptObjects::prepare(). The run
+    // memory is brought within its bounds here, as each lookup starts.
     void prepare(vbs::Engine &engine);
+
+    // Where CScript's status lines and the notes on cached answers go.
+    void setStatusSink(StatusSink *sink);
+
+    // Starts a new run: forgets the scripts' run memory and the kept answers.
+    void resetRun();
 
     // Stops the running script, its waits and every transfer now running.
     void requestStop();

@@ -79,6 +79,11 @@ LookupStepActions::~LookupStepActions()
     QObject::disconnect(m_picturesFollowFiles);
 }
 
+void LookupStepActions::StartNewRun()
+{
+    m_engine->resetRun();
+}
+
 void LookupStepActions::LoadScripts()
 {
     m_scripts->LoadScripts();

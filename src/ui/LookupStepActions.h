@@ -27,6 +27,7 @@ public:
     void LoadScripts() override;
     int scriptCount() const override;
     void FillLookupPage() override;
+    void StartNewRun() override;
 
     ScriptsPageController &scriptsPage() { return *m_scripts; }
     LookupPageController &lookupPage() { return *m_lookup; }

@@ -31,6 +31,11 @@ ReviewStepActions::ReviewStepActions(WizardWindow &window, StepActions *earlierP
 
 ReviewStepActions::~ReviewStepActions() = default;
 
+void ReviewStepActions::StartNewRun()
+{
+    m_earlierPages->StartNewRun();
+}
+
 void ReviewStepActions::LoadScripts()
 {
     m_earlierPages->LoadScripts();

@@ -18,6 +18,7 @@ public:
     explicit ReviewStepActions(WizardWindow &window, StepActions *earlierPages = nullptr);
     ~ReviewStepActions() override;
 
+    void StartNewRun() override;
     void LoadScripts() override;
     int scriptCount() const override;
     void FillLookupPage() override;

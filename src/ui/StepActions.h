@@ -8,6 +8,9 @@ class StepActions
 public:
     virtual ~StepActions() = default;
 
+    // Page 1: a new run begins; what scripts remembered from the last is forgotten.
+    virtual void StartNewRun() {}
+
     // Page 2: build the script catalogue, and say how many scripts it holds.
     virtual void LoadScripts() {}
     virtual int scriptCount() const { return 0; }

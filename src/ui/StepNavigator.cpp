@@ -68,6 +68,9 @@ void StepNavigator::SetStep(int step)
 int StepNavigator::runEntryAction(int step)
 {
     switch (step) {
+    case 1:
+        m_actions->StartNewRun();
+        break;
     case 2:
         return enterFilesCheckedStep();
     case 3:

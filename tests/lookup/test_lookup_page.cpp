@@ -230,7 +230,9 @@ void LookupPageTest::keptValuesAgainstForcedResult()
     f.pickScript(0);
     QCOMPARE(f.box(1), QString("Second"));
     QCOMPARE(f.window->fileTable().row(0).newTag.album, QString("Other"));
-    QCOMPARE(pictureRequests, 2);
+    // The same cover address in the same run is answered from memory.
+    QCOMPARE(pictureRequests, 1);
+    QVERIFY(f.status().contains(f.server.address("/cover.jpg") + " (cached)"));
 }
 
 void LookupPageTest::useCurrentTick()

@@ -41,6 +41,7 @@ private slots:
     void transferLimitsFromSettingsFile();
     void musicFilesAreLookedUpInOneProcess();
     void scriptMemoryBudgetFromSettingsFile();
+    void runMemoryAndKeptAnswersLastForAllFiles();
 
 private:
     // The settings file the wizard keeps, in this test's own home folder.
@@ -287,6 +288,29 @@ void TestCScriptTool::scriptMemoryBudgetFromSettingsFile()
     QCOMPARE(run.out, QString());
     QVERIFY2(run.err.startsWith("Error #: 7  Description: Out of memory"), qPrintable(run.err));
     QCOMPARE(run.exitCode, 2);
+}
+
+// The script is loaded afresh for each file, yet what it keeps in RunMemory
+// and the answers of the web last for the whole call.
+void TestCScriptTool::runMemoryAndKeptAnswersLastForAllFiles()
+{
+    const QString first = m_dir->filePath("first.mp3");
+    const QString second = m_dir->filePath("second.mp3");
+    QVERIFY(Mp3Fixture::writeTagged(first, {"Some Band", "Album", "Song", "", "", ""}));
+    QVERIFY(Mp3Fixture::writeTagged(second, {"Some Band", "Album", "Song", "", "", ""}));
+    const QString script = writeScript("memory.als",
+                                       "Function GetTagInfo(p, a, b, t)\n"
+                                       "  RunMemory(\"calls\") = RunMemory(\"calls\") + 1\n"
+                                       "  page = Net.OpenURL(\"%SERVER%/search?q=\" & Escape(a))\n"
+                                       "  GetTagInfo = Array(\"True\", a, b, t & \" #\" & RunMemory(\"calls\"))\n"
+                                       "End Function\n");
+
+    const ToolRun run = runTool({"--files", script, first, second});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("Title: Song #1\n"), qPrintable(run.out));
+    QVERIFY2(run.out.contains("Title: Song #2\n"), qPrintable(run.out));
+    QCOMPARE(run.out.count(m_server->address("/search?q=Some%20Band") + " (cached)"), 1);
+    QCOMPARE(m_server->requests().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCScriptTool)

@@ -84,6 +84,7 @@ private slots:
     void initTestCase()
     {
         server.page("/page", "<html><body>hello</body></html>");
+        server.page("/other-page", "<html><body>hello again</body></html>");
         server.page("/data.xml", "<?xml version=\"1.0\"?><a>1</a>", "application/xml");
         server.redirect("/moved", "/page", 307);
     }
@@ -117,6 +118,8 @@ private slots:
     // Every kind of transfer a script makes, plus a second client of the same
     // process (as the album-art download is): each starts at least the
     // interval after the one before, a redirect's second request included.
+    // Each asks for its own address, as a repeated one comes from the run's
+    // answer cache.
     void everyTransferToAHostKeepsTheInterval()
     {
         constexpr int kInterval = 400;
@@ -128,17 +131,19 @@ private slots:
             "Set x = CreateObject(\"MSXML2.XMLHTTP\")\n"
             "x.open \"GET\", \"%1\", False\n"
             "x.send\n"
-            "t = Net.OpenURL(\"%1\")\n"
+            "t = Net.OpenURL(\"%4\")\n"
             "Set d = CreateObject(\"MSXML2.DOMDocument\")\n"
             "d.async = False\n"
             "ok = d.load(\"%2\")\n"
-            "Navigate \"%3\"\n").arg(server.address("/page"), server.address("/data.xml"), server.address("/moved"));
+            "Navigate \"%3\"\n")
+                                   .arg(server.address("/page"), server.address("/data.xml"), server.address("/moved"),
+                                        server.address("/other-page"));
         QVERIFY2(engine.addCode(script), qPrintable(engine.lastError().description));
         HttpClient otherClient(pacedLoopback(kInterval));
         QCOMPARE(fetch(otherClient, "/page").status, 200);
 
         QCOMPARE(server.paths().mid(first),
-                 (QList<QByteArray>{"/page", "/page", "/data.xml", "/moved", "/page", "/page"}));
+                 (QList<QByteArray>{"/page", "/other-page", "/data.xml", "/moved", "/page", "/page"}));
         for (qint64 gap : gapsBetweenArrivals(first))
             QVERIFY2(gap >= kInterval - kArrivalJitterMs, qPrintable(QString("gap of %1 ms").arg(gap)));
     }

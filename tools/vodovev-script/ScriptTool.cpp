@@ -41,7 +41,7 @@ ScriptTool::ScriptTool(ToolOptions options)
     : m_options(std::move(options))
     , m_host(Settings().transferLimits())
 {
-    m_host.cscript().setStatusSink(&m_status);
+    m_host.setStatusSink(&m_status);
     m_engine.setMemoryBudget(Settings().scriptMemoryBytes());
     m_host.cscript().setClientKeys(Settings().clientKeys());
     m_engine.setMsgBoxHandler([](const QString &prompt, int buttons, const QString &) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scripthost/http/AnswerCache.h"
 #include "scripthost/http/HttpRequest.h"
 #include "scripthost/http/HttpSettings.h"
 
@@ -42,6 +43,9 @@ public:
     void setStopCheck(std::function<bool()> check) { m_stopCheck = std::move(check); }
     bool stopRequested() const;
 
+    // The answers of this run, which repeated GETs are served from.
+    AnswerCache &answers() { return m_answers; }
+
 public slots:
     // Stops every transfer now running (the user's Stop, closing the window).
     void stopAll();
@@ -53,4 +57,5 @@ private:
     HttpSettings m_settings;
     QNetworkAccessManager *m_manager;
     std::function<bool()> m_stopCheck;
+    AnswerCache m_answers;
 };

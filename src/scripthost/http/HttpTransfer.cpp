@@ -53,6 +53,7 @@ QString megabytes(qint64 bytes)
 HttpTransfer::HttpTransfer(HttpClient &client, const HttpRequest &request, QObject *parent)
     : QObject(parent)
     , m_client(&client)
+    , m_asked(request)
     , m_request(request)
     , m_maxBytes(client.settings().maxResponseBytes)
     , m_timeoutSeconds(request.timeoutSeconds > 0 ? request.timeoutSeconds : client.settings().timeoutSeconds)
@@ -68,7 +69,10 @@ HttpTransfer::HttpTransfer(HttpClient &client, const HttpRequest &request, QObje
     m_pause.setSingleShot(true);
     m_pause.setTimerType(Qt::PreciseTimer);
     connect(&m_pause, &QTimer::timeout, this, &HttpTransfer::send);
-    sendWhenAllowed();
+    if (std::optional<HttpResponse> kept = client.answers().find(request))
+        answerFromMemory(*kept);
+    else
+        sendWhenAllowed();
 }
 
 HttpTransfer::HttpTransfer(HttpError error, const QString &text, const QUrl &url, QObject *parent)
@@ -89,6 +93,19 @@ HttpTransfer::~HttpTransfer()
 void HttpTransfer::stop(const QString &why)
 {
     fail(HttpError::Stopped, why.isEmpty() ? tr("The transfer was stopped.") : why);
+}
+
+// Reported from the event loop, as an answer from the network would be.
+void HttpTransfer::answerFromMemory(const HttpResponse &kept)
+{
+    m_response = kept;
+    m_headersReceived = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_finished)
+            return;
+        emit headersArrived();
+        complete();
+    });
 }
 
 void HttpTransfer::sendWhenAllowed()
@@ -292,5 +309,7 @@ void HttpTransfer::complete()
         m_reply->deleteLater();
         m_reply = nullptr;
     }
+    if (m_client)
+        m_client->answers().store(m_asked, m_response);
     emit finished();
 }

@@ -15,6 +15,8 @@ class QNetworkReply;
 
 // One transfer, from the first request to the last byte of the answer. It
 // goes through the stages every request of the program goes through:
+//   - a GET asked before in this run is answered from the client's
+//     AnswerCache, without a request or a wait;
 //   - waits for its turn at the host (HostPacer: the minimum interval);
 //   - sends (HttpClient::send builds every request that leaves);
 //   - follows redirects itself, so each answer is seen on its own and the
@@ -53,6 +55,7 @@ private:
     // What the answer now arriving is to the transfer.
     enum class Hop { Unknown, Final, Redirect, Busy };
 
+    void answerFromMemory(const HttpResponse &kept);
     void sendWhenAllowed();
     void send();
     void readHeaders();
@@ -65,6 +68,7 @@ private:
     void complete();
 
     HttpClient *m_client = nullptr;
+    HttpRequest m_asked;   // as the caller made it: what the answer is kept under
     HttpRequest m_request; // of the current hop
     QPointer<QNetworkReply> m_reply;
     qint64 m_maxBytes = 0;
