@@ -367,11 +367,14 @@ void MusicBrainzScriptTest::keepsMusicBrainzRequestsOneSecondApartAcrossFiles()
     m_server->on("/ws/2/recording", timed(readData("musicbrainz-recording-search-ns2.xml")));
     m_server->on("/ws/2/release-group/" + studioGroup, timed(readData("musicbrainz-release-group-album.xml")));
 
-    for (const QString path : {"/m/01 - Oasis - Wonderwall.mp3", "/m/02 - Oasis - Wonderwall.mp3",
-                               "/m/03 - Oasis - Wonderwall.mp3"})
+    // The artist written three ways makes three searches; the release group's
+    // lookup, the same each time, is asked once and then comes from the run's
+    // answer cache.
+    for (const QString path : {"/m/01 - Oasis - Wonderwall.mp3", "/m/02 - oasis - Wonderwall.mp3",
+                               "/m/03 - OASIS - Wonderwall.mp3"})
         QCOMPARE(fieldsOf(lookUp(path, "", "", "")), onTheStudioAlbum);
 
-    QCOMPARE(arrivals.size(), 6);
+    QCOMPARE(arrivals.size(), 4);
     for (qsizetype i = 1; i < arrivals.size(); ++i)
         // A few milliseconds for the way from the client to the server.
         QVERIFY2(arrivals[i] - arrivals[i - 1] >= 995, qPrintable(QStringLiteral("request %1 came %2 ms after the one before")

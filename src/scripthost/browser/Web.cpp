@@ -94,7 +94,7 @@ void Web::navigate(const QString &url)
 void Web::refresh()
 {
     if (m_historyIndex >= 0)
-        load(m_history[m_historyIndex], false);
+        load(m_history[m_historyIndex], false, true);
 }
 
 void Web::goBack()
@@ -121,7 +121,7 @@ void Web::stop()
     setReadyState(4);
 }
 
-void Web::load(const QUrl &url, bool addToHistory)
+void Web::load(const QUrl &url, bool addToHistory, bool reload)
 {
     if (m_transfer) {
         m_transfer->disconnect(this);
@@ -144,6 +144,9 @@ void Web::load(const QUrl &url, bool addToHistory)
     }
     HttpRequest request;
     request.url = url;
+    // A refresh asks the server again, never the run's answer cache.
+    if (reload)
+        request.headers.append({QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store")});
     m_transfer = m_client.start(request, this);
     connect(m_transfer, &HttpTransfer::finished, this, &Web::onTransferFinished);
 }

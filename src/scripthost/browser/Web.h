@@ -51,7 +51,7 @@ signals:
 
 private:
     void registerMembers();
-    void load(const QUrl &url, bool addToHistory);
+    void load(const QUrl &url, bool addToHistory, bool reload = false);
     void onTransferFinished();
     void show(const QString &html, const QUrl &url);
     void setReadyState(int state);
