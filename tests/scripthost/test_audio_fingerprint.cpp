@@ -1,6 +1,7 @@
 // Acoustic fingerprints of MP3 files against what fpcalc (Chromaprint's own
 // tool) computes for the same files, and the script-visible helpers.
 
+#include "CScriptFunction.h"
 #include "scripthost/CScript.h"
 #include "scripthost/audio/AudioFingerprint.h"
 #include "vbscript/Coerce.h"
@@ -56,19 +57,6 @@ double differingBits(const std::vector<uint32_t> &a, const std::vector<uint32_t>
     return n ? double(differing) / double(n * 32) : 1.0;
 }
 
-QString runScript(const QString &body, vbs::ErrorInfo *error)
-{
-    vbs::Engine engine;
-    engine.setLanguage("VBScript");
-    engine.reset();
-    engine.addObject("CScript", std::make_shared<CScript>(), true);
-    if (!engine.addCode("Function F()\n" + body + "\nEnd Function"))
-        qFatal("does not compile: %s", qPrintable(engine.lastError().description));
-    vbs::Variant result;
-    const bool ran = engine.run("F", {}, &result);
-    *error = engine.lastError();
-    return ran ? vbs::toString(result) : QString();
-}
 
 } // namespace
 
@@ -123,7 +111,7 @@ void TestAudioFingerprint::scriptsGetFingerprintAndDuration()
     const QString mp3 = encodeMp3(m_dir, "script", 44100, 2, 30, {"-b", "128"});
     const AudioFingerprint direct = AudioFingerprint::of(mp3);
     vbs::ErrorInfo error;
-    const QString answer = runScript(QString("F = Duration(\"%1\") & \"|\" & Fingerprint(\"%1\") & \"|\" & "
+    const QString answer = runCScriptFunction(QString("F = Duration(\"%1\") & \"|\" & Fingerprint(\"%1\") & \"|\" & "
                                              "CScript.Duration(\"%1\")").arg(mp3), &error);
     QCOMPARE(error.number, 0);
     QCOMPARE(answer, QString("%1|%2|%1").arg(direct.durationSeconds).arg(direct.fingerprint));
@@ -141,10 +129,10 @@ void TestAudioFingerprint::undecodableFileRaisesAClearError()
 
     for (const QString &call : {"Fingerprint", "Duration"}) {
         vbs::ErrorInfo error;
-        runScript(QString("F = %1(\"%2\")").arg(call, text), &error);
+        runCScriptFunction(QString("F = %1(\"%2\")").arg(call, text), &error);
         QCOMPARE(error.number, 5);
         QVERIFY2(error.description.contains("notes.mp3"), qPrintable(error.description));
-        runScript(QString("F = %1(\"%2\")").arg(call, m_dir.filePath("missing.mp3")), &error);
+        runCScriptFunction(QString("F = %1(\"%2\")").arg(call, m_dir.filePath("missing.mp3")), &error);
         QCOMPARE(error.number, 5);
         QVERIFY2(error.description.startsWith("Cannot decode"), qPrintable(error.description));
     }

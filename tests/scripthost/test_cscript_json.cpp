@@ -1,8 +1,6 @@
 // ParseJson: JSON answers as Dictionaries, arrays and plain values in a script.
 
-#include "scripthost/CScript.h"
-#include "vbscript/Coerce.h"
-#include "vbscript/Engine.h"
+#include "CScriptFunction.h"
 
 #include <QTest>
 
@@ -17,25 +15,6 @@ private slots:
     void malformedTextNamesThePlace();
 };
 
-namespace {
-
-// Runs `body` as the inside of a function F and gives what F returned, as text.
-QString run(const QString &body, vbs::ErrorInfo *error = nullptr)
-{
-    vbs::Engine engine;
-    engine.setLanguage("VBScript");
-    engine.reset();
-    engine.addObject("CScript", std::make_shared<CScript>(), true);
-    if (!engine.addCode("Function F()\n" + body + "\nEnd Function"))
-        qFatal("does not compile: %s", qPrintable(engine.lastError().description));
-    vbs::Variant result;
-    const bool ran = engine.run("F", {}, &result);
-    if (error)
-        *error = engine.lastError();
-    return ran ? vbs::toString(result) : QStringLiteral("<error>");
-}
-
-} // namespace
 
 void TestCScriptJson::readsValues_data()
 {
@@ -73,7 +52,7 @@ void TestCScriptJson::readsValues()
     QFETCH(QString, body);
     QFETCH(QString, expected);
     vbs::ErrorInfo error;
-    QCOMPARE(run(body, &error), expected);
+    QCOMPARE(runCScriptFunction(body, &error), expected);
     QCOMPARE(error.number, 0);
 }
 
@@ -96,12 +75,12 @@ void TestCScriptJson::malformedTextNamesThePlace()
     QString quoted = json;
     quoted.replace("\"", "\"\"").replace("\n", "\" & vbLf & \"");
     vbs::ErrorInfo error;
-    QCOMPARE(run("Set o = ParseJson(\"" + quoted + "\")", &error), QString("<error>"));
+    QCOMPARE(runCScriptFunction("Set o = ParseJson(\"" + quoted + "\")", &error), QString("<error>"));
     QCOMPARE(error.number, 5);
     QVERIFY2(error.description.startsWith("Invalid JSON at " + place + ": "), qPrintable(error.description));
 
     // Catchable like any run-time error; the script goes on.
-    QCOMPARE(run("On Error Resume Next\nSet o = ParseJson(\"" + quoted + "\")\nF = Err.Number"), QString("5"));
+    QCOMPARE(runCScriptFunction("On Error Resume Next\nSet o = ParseJson(\"" + quoted + "\")\nF = Err.Number"), QString("5"));
 }
 
 QTEST_GUILESS_MAIN(TestCScriptJson)
