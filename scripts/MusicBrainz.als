@@ -11,6 +11,13 @@
 ' and the cover the release's front picture in 500 pixels (the release
 ' group's front when the release has none) from the Cover Art Archive.
 '
+' The files of one album are looked up together: the first file of a folder
+' (with the same album tag, or none) finds the release as above, and the
+' whole release with its track list is asked for once and kept in the run's
+' memory. The other files of that folder are found on its track list by
+' title, so that one folder ends with one album title, one year, one cover and
+' the release's track numbers; only a title that is not on it is searched for.
+'
 ' MusicBrainz asks every program for a User-Agent naming it and a way to reach
 ' its makers. Vodovev keeps its requests one second apart and waits when the
 ' service says it is busy, so this script never has to pause itself.
@@ -53,7 +60,7 @@ Class Candidate
 End Class
 
 Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
-    Dim result(6), want, best
+    Dim result(6), want, best, group, album
     result(0) = False
     GetTagInfo = result
 
@@ -61,6 +68,16 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
     If want.Title = "" Then
         UpdateStatus "MusicBrainz: the file has no title to look for"
         Exit Function
+    End If
+
+    group = GroupKey(sPath, sAlbum)
+    If KnownAlbum(group, album) Then
+        If FillFromAlbum(album, want, "", FileTrackNumber(sPath), result) Then
+            UpdateStatus "MusicBrainz: " & Describe(want) & " is on " & result(2)
+            GetTagInfo = result
+            Exit Function
+        End If
+        UpdateStatus "MusicBrainz: " & Describe(want) & " is not on " & album("title") & ", searching"
     End If
 
     UpdateStatus "MusicBrainz: looking for " & Describe(want)
@@ -74,6 +91,16 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
         Exit Function
     End If
 
+    ' The first file of a group: the release it was found on becomes the
+    ' album of the whole group.
+    If album Is Nothing And Not best.Release Is Nothing Then
+        If LearnAlbum(group, best.Release, album) Then
+            If FillFromAlbum(album, want, best.Recording.getAttribute("id"), "", result) Then
+                GetTagInfo = result
+                Exit Function
+            End If
+        End If
+    End If
     FillResult best, result
     GetTagInfo = result
 End Function
@@ -314,6 +341,135 @@ Function ReleaseKind(release)
     End Select
 End Function
 
+' ---- Albums: the files of one folder ----------------------------------------
+
+' Files of one folder with the same album tag belong together; files without
+' an album tag belong with the others of their folder that have none.
+Function GroupKey(path, album)
+    GroupKey = "MusicBrainz album|" & Left(path, InStrRev(path, "/")) & "|" & LCase(Trim(album))
+End Function
+
+' The album an earlier file of the group was found on, from the run's memory;
+' `album` is Nothing when this is the group's first file.
+Function KnownAlbum(group, album)
+    Set album = Nothing
+    If CScript.RunMemory.Exists(group) Then Set album = CScript.RunMemory.Item(group)
+    KnownAlbum = Not album Is Nothing
+End Function
+
+' Asks for the whole release (its track list, credits, release group and
+' genres) and keeps what every file of the group shares in the run's memory:
+' the answer itself, title, year, genre and cover. False when the service has
+' no answer; the file is then filled from the search alone.
+Function LearnAlbum(group, release, album)
+    Dim doc, releaseNode, groupNode, details, year, genre
+    Set album = Nothing
+    LearnAlbum = False
+    If Not FetchXml(MusicBrainzAddress & "release/" & release.getAttribute("id") _
+        & "?inc=recordings+artist-credits+release-groups+genres", doc) Then Exit Function
+    Set releaseNode = doc.selectSingleNode("/mb:metadata/mb:release")
+    If releaseNode Is Nothing Then Exit Function
+    Set groupNode = releaseNode.selectSingleNode("mb:release-group")
+
+    year = NodeText(groupNode, "mb:first-release-date")
+    If year = "" Then year = NodeText(releaseNode, "mb:date")
+    genre = GenreOf(releaseNode)
+    If genre = "" Then genre = GenreOf(groupNode)
+    ' Genres are mostly voted on release groups: ask it when the release has none.
+    If genre = "" And NodeText(groupNode, "@id") <> "" Then
+        Set details = Lookup("release-group/" & NodeText(groupNode, "@id"))
+        If Not details Is Nothing Then genre = GenreOf(details.selectSingleNode("/mb:metadata/*"))
+    End If
+
+    Set album = CreateObject("Scripting.Dictionary")
+    album("release") = doc.xml
+    album("title") = NodeText(releaseNode, "mb:title")
+    album("year") = Left(year, 4)
+    album("genre") = genre
+    album("cover") = FrontCover(releaseNode.getAttribute("id"), NodeText(groupNode, "@id"))
+    CScript.RunMemory.Add group, album
+    LearnAlbum = True
+End Function
+
+' Fills `result` from the album's track that is the wanted one: the track of
+' `recordingId` when given, else the track whose title and artist are like
+' the file's (the file's own track number decides between equals). False
+' when no track of the album is.
+Function FillFromAlbum(album, want, recordingId, fileNumber, result)
+    Dim doc, track, recording
+    FillFromAlbum = False
+    Set doc = ParsedXml(album("release"))
+    If doc Is Nothing Then Exit Function
+    Set track = TrackOf(doc, want, recordingId, fileNumber)
+    If track Is Nothing Then Exit Function
+    Set recording = track.selectSingleNode("mb:recording")
+    result(0) = True
+    result(1) = ArtistCredit(recording)
+    If result(1) = "" Then result(1) = ArtistCredit(doc.selectSingleNode("/mb:metadata/mb:release"))
+    result(2) = album("title")
+    result(3) = NodeText(recording, "mb:title")
+    result(4) = NodeText(track, "mb:position")
+    result(5) = album("genre")
+    result(6) = album("year")
+    CoverURL = album("cover")
+    FillFromAlbum = True
+End Function
+
+Function TrackOf(doc, want, recordingId, fileNumber)
+    Dim track, recording, likeness, bestLikeness, index
+    Set TrackOf = Nothing
+    bestLikeness = 0
+    index = 0
+    For Each track In doc.selectNodes("/mb:metadata/mb:release/mb:medium-list/mb:medium/mb:track-list/mb:track")
+        index = index + 1
+        Set recording = track.selectSingleNode("mb:recording")
+        If recordingId <> "" Then
+            If NodeText(recording, "@id") = recordingId Then
+                Set TrackOf = track
+                Exit Function
+            End If
+        ElseIf IsOnTrack(track, recording, want) Then
+            ' Files are numbered through the whole release, not per medium.
+            likeness = TrackLikeness(track, recording, want.Title)
+            If CStr(index) = fileNumber Then likeness = likeness + 0.01
+            If likeness > bestLikeness Then
+                bestLikeness = likeness
+                Set TrackOf = track
+            End If
+        End If
+    Next
+End Function
+
+' The title as the recording or as the track names it (a track may say
+' "(Remastered)"), the same version, and the artist when the file names one.
+Function IsOnTrack(track, recording, want)
+    IsOnTrack = False
+    If Not TitleMatches(CleanTitle(NodeText(recording, "mb:title")), want.Title) Then
+        If Not TitleMatches(CleanTitle(NodeText(track, "mb:title")), want.Title) Then Exit Function
+    End If
+    If IsOtherVersion(recording) <> want.OtherVersion Then Exit Function
+    If want.Artist <> "" And ArtistCredit(recording) <> "" Then
+        If Not ArtistMatches(recording, want.Artist) Then Exit Function
+    End If
+    IsOnTrack = True
+End Function
+
+Function TrackLikeness(track, recording, title)
+    TrackLikeness = Likeness(CleanTitle(NodeText(recording, "mb:title")), title)
+    If Likeness(CleanTitle(NodeText(track, "mb:title")), title) > TrackLikeness Then
+        TrackLikeness = Likeness(CleanTitle(NodeText(track, "mb:title")), title)
+    End If
+End Function
+
+' The number a file name starts with ("03 Wonderwall.mp3", "3. Wonderwall.mp3"),
+' without leading zeros; empty when it starts with none.
+Function FileTrackNumber(path)
+    Dim name
+    name = Mid(path, InStrRev(path, "/") + 1)
+    FileTrackNumber = ""
+    If Matches(name, "^\d{1,3}(\D|$)") Then FileTrackNumber = CStr(CLng(Replaced(name, "^(\d{1,3}).*$", "$1")))
+End Function
+
 ' ---- The result ------------------------------------------------------------
 
 Sub FillResult(best, result)
@@ -474,16 +630,22 @@ Function FetchXml(url, doc)
         UpdateStatus "MusicBrainz answered " & http.status & " " & http.statusText
         Exit Function
     End If
-    Set doc = CreateObject("MSXML2.DOMDocument")
-    doc.async = False
-    doc.setProperty "SelectionLanguage", "XPath"
-    doc.setProperty "SelectionNamespaces", Namespaces
-    If Not doc.loadXML(http.responseText) Then
+    Set doc = ParsedXml(http.responseText)
+    If doc Is Nothing Then
         UpdateStatus "MusicBrainz sent an answer that is not XML"
-        Set doc = Nothing
         Exit Function
     End If
     FetchXml = True
+End Function
+
+' The answer as a document queried with our namespace prefixes; Nothing when
+' it is not XML.
+Function ParsedXml(text)
+    Set ParsedXml = CreateObject("MSXML2.DOMDocument")
+    ParsedXml.async = False
+    ParsedXml.setProperty "SelectionLanguage", "XPath"
+    ParsedXml.setProperty "SelectionNamespaces", Namespaces
+    If Not ParsedXml.loadXML(text) Then Set ParsedXml = Nothing
 End Function
 
 ' ---- Small helpers ---------------------------------------------------------

@@ -7,25 +7,13 @@
 //
 //   QT_QPA_PLATFORM=offscreen ./bench_automatic_run [files]
 
-#include "app/Settings.h"
-#include "app/TempFolder.h"
-#include "filetable/FileTable.h"
-#include "platform/testing/RecordingDesktopServices.h"
-#include "platform/testing/RecordingHelpViewer.h"
-#include "platform/testing/RecordingMessageBoxes.h"
-#include "platform/testing/ScriptedFileDialogs.h"
+#include "BenchWindow.h"
+
 #include "scripthost/WebTestServer.h"
-#include "ui/LookupStepActions.h"
-#include "ui/NavigationBar.h"
-#include "ui/WizardWindow.h"
-#include "ui/pages/LookupPage.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -74,31 +62,16 @@ double timeRun(int files, const QString &script)
     file.write(script.toUtf8());
     file.close();
 
-    RecordingMessageBoxes boxes;
-    ScriptedFileDialogs dialogs;
-    RecordingDesktopServices desktop;
-    RecordingHelpViewer help;
-    Settings settings(std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat));
-    const TempFolder tempFolder = TempFolder::create(dir.path(), 0xBE);
-    WizardWindow window({boxes, dialogs, desktop, help, settings, tempFolder});
-    LookupStepActions actions(window, {dir.filePath("scripts") + "/"});
-    window.setStepActions(&actions);
-    window.show();
+    BenchWindow bench(dir.path());
     for (int i = 0; i < files; ++i)
-        window.fileTable().appendFile(dir.filePath(QStringLiteral("song %1.mp3").arg(i)),
-                                      {"Artist", "", QStringLiteral("Song %1").arg(i), "", "", ""});
-    window.lookupPage->chkAutoRefine->setChecked(false);
-    window.cmdNav[NavigationBar::Next]->click();
-    window.cmdNav[NavigationBar::Next]->click();
-
-    boxes.answers.enqueue(MessageBoxes::Answer::Yes);
+        bench.window.fileTable().appendFile(dir.filePath(QStringLiteral("song %1.mp3").arg(i)),
+                                            {"Artist", "", QStringLiteral("Song %1").arg(i), "", "", ""});
     QElapsedTimer clock;
     clock.start();
-    window.lookupPage->chkAutomatic->click();
+    bench.runAutomatic();
     const double elapsed = double(clock.nsecsElapsed()) / 1e6;
-    if (boxes.shown.isEmpty() || !boxes.shown.last().text.startsWith(QStringLiteral("Out of %1 files, %1").arg(files)))
-        std::fprintf(stderr, "unexpected end of the run: %s\n",
-                     qPrintable(boxes.shown.isEmpty() ? QString() : boxes.shown.last().text));
+    if (!bench.lastBox().startsWith(QStringLiteral("Out of %1 files, %1").arg(files)))
+        std::fprintf(stderr, "unexpected end of the run: %s\n", qPrintable(bench.lastBox()));
     return elapsed;
 }
 

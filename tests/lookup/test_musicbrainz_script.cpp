@@ -20,6 +20,8 @@ const QByteArray studioRelease = "0a1b2c3d-4e5f-4a6b-8c7d-8e9f0a1b2c15";
 const QByteArray studioGroup = "b6f8a1c2-d3e4-4f5a-8b6c-7d8e9f0a1b24";
 const QString studioAlbum = QString::fromUtf8("(What\u2019s the Story) Morning Glory?");
 const QStringList onTheStudioAlbum{"Oasis", studioAlbum, "Wonderwall", "3", "Britpop", "1995"};
+const QByteArray compilationRelease = "1d0f5a2b-7c3e-4d1a-8e6f-2b9c0a4d5e12";
+const QByteArray wholeRelease = "?inc=recordings+artist-credits+release-groups+genres";
 
 QByteArray readData(const QString &name)
 {
@@ -69,10 +71,15 @@ private slots:
     void serviceFailureEndsAsNotFound_data();
     void serviceFailureEndsAsNotFound();
     void keepsMusicBrainzRequestsOneSecondApartAcrossFiles();
+    void oneFolderEndsWithOneRelease();
+    void laterFilesOfTheFolder_data();
+    void laterFilesOfTheFolder();
 
 private:
     ScriptResult lookUp(const QString &path, const QString &artist, const QString &album, const QString &title);
     void answerSearchesWith(const QByteArray &body);
+    void answerSearchesByTitle();
+    int searchCount() const;
     void serveCover(const QByteArray &path);
     QList<WebTestServer::Request> musicBrainzRequests() const;
 
@@ -100,11 +107,40 @@ void MusicBrainzScriptTest::init()
                    readData("musicbrainz-release-group-compilation.xml"), xml);
     m_server->page("/ws/2/recording/cb4d4d70-930c-4d1a-a157-776de18be66a", readData("musicbrainz-recording-genres.xml"),
                    xml);
+    m_server->page("/ws/2/release/" + studioRelease, readData("musicbrainz-release-morning-glory.xml"), xml);
 }
 
 void MusicBrainzScriptTest::answerSearchesWith(const QByteArray &body)
 {
     m_server->page("/ws/2/recording", body, "application/xml; charset=UTF-8");
+}
+
+// Each search answered as the service would for its title: the studio
+// recording of "Wonderwall", a "Champagne Supernova" found only on the
+// compilation, and the older answer for "Thief of Hearts".
+void MusicBrainzScriptTest::answerSearchesByTitle()
+{
+    const QByteArray wonderwall = readData("musicbrainz-recording-search-ns2.xml");
+    const QByteArray supernova = readData("musicbrainz-recording-search-compilation.xml");
+    const QByteArray thief = readData("musicbrainz-recording-search-ext.xml");
+    const QByteArray nothing = readData("musicbrainz-recording-search-empty.xml");
+    m_server->on("/ws/2/recording", [=](QTcpSocket *socket, const WebTestServer::Request &request) {
+        const QString query = queryOf(request);
+        const QByteArray body = query.contains("Wonderwall") ? wonderwall
+                                : query.contains("Supernova") ? supernova
+                                : query.contains("Thief")     ? thief
+                                                              : nothing;
+        socket->write(WebTestServer::answer(200, "application/xml; charset=UTF-8", body));
+        socket->disconnectFromHost();
+    });
+}
+
+int MusicBrainzScriptTest::searchCount() const
+{
+    int count = 0;
+    for (const auto &request : musicBrainzRequests())
+        count += request.path.startsWith("/ws/2/recording?");
+    return count;
 }
 
 // The archive's front-500 address answers 307 to the picture, as the Cover
@@ -272,7 +308,8 @@ void MusicBrainzScriptTest::asksAsTheServiceWants()
     const QList<WebTestServer::Request> requests = musicBrainzRequests();
     QCOMPARE(requests.size(), 2);
     QVERIFY(requests[0].path.startsWith("/ws/2/recording?"));
-    QCOMPARE(requests[1].path, "/ws/2/release-group/" + studioGroup + "?inc=genres+tags");
+    // The whole release with its genres: no release-group lookup is needed.
+    QCOMPARE(requests[1].path, "/ws/2/release/" + studioRelease + wholeRelease);
     for (const auto &request : requests) {
         // "AppName/version ( contact )"
         QVERIFY2(QRegularExpression(R"(^\S+/[\d.]+ \( \S+ \)$)").match(request.headers.value("user-agent")).hasMatch(),
@@ -365,13 +402,13 @@ void MusicBrainzScriptTest::keepsMusicBrainzRequestsOneSecondApartAcrossFiles()
         };
     };
     m_server->on("/ws/2/recording", timed(readData("musicbrainz-recording-search-ns2.xml")));
-    m_server->on("/ws/2/release-group/" + studioGroup, timed(readData("musicbrainz-release-group-album.xml")));
+    m_server->on("/ws/2/release/" + studioRelease, timed(readData("musicbrainz-release-morning-glory.xml")));
 
-    // The artist written three ways makes three searches; the release group's
-    // lookup, the same each time, is asked once and then comes from the run's
-    // answer cache.
-    for (const QString path : {"/m/01 - Oasis - Wonderwall.mp3", "/m/02 - oasis - Wonderwall.mp3",
-                               "/m/03 - OASIS - Wonderwall.mp3"})
+    // Three folders, so three albums of their own; the artist written three
+    // ways makes three searches. The release lookup, the same each time, is
+    // asked once and then comes from the run's answer cache.
+    for (const QString path : {"/a/01 - Oasis - Wonderwall.mp3", "/b/02 - oasis - Wonderwall.mp3",
+                               "/c/03 - OASIS - Wonderwall.mp3"})
         QCOMPARE(fieldsOf(lookUp(path, "", "", "")), onTheStudioAlbum);
 
     QCOMPARE(arrivals.size(), 4);
@@ -379,6 +416,101 @@ void MusicBrainzScriptTest::keepsMusicBrainzRequestsOneSecondApartAcrossFiles()
         // A few milliseconds for the way from the client to the server.
         QVERIFY2(arrivals[i] - arrivals[i - 1] >= 995, qPrintable(QStringLiteral("request %1 came %2 ms after the one before")
                                                                     .arg(i).arg(arrivals[i] - arrivals[i - 1])));
+}
+
+// On its own, "Champagne Supernova" is found on a compilation; after
+// "Wonderwall" of the same folder it is found on the release Wonderwall was
+// found on, as is a title with typos, with one release lookup for them all.
+void MusicBrainzScriptTest::oneFolderEndsWithOneRelease()
+{
+    answerSearchesByTitle();
+    serveCover("release/" + studioRelease);
+    serveCover("release/" + compilationRelease);
+    QCOMPARE(fieldsOf(lookUp("/m/Oasis/12 Champagne Supernova.mp3", "Oasis", "", "Champagne Supernova")).value(1),
+             "Stop the Clocks");
+
+    // A new run: nothing known, nothing kept.
+    m_engine->resetRun();
+    const qsizetype searchesBefore = searchCount();
+    const qsizetype requestsBefore = musicBrainzRequests().size();
+    const QStringList titles{"Wonderwall", "Champagne Supernova", "Dont Look Back in Angr"};
+    QList<QStringList> found;
+    QStringList covers;
+    for (const QString &title : titles) {
+        const ScriptResult result = lookUp("/m/Oasis/" + title + ".mp3", "Oasis", "", title);
+        QVERIFY2(result.found, qPrintable(title));
+        found.append(fieldsOf(result));
+        covers.append(m_engine->GetAlbumCoverURL());
+    }
+    const QString albumCover = m_server->address("/caa/release/" + studioRelease + "/front-500");
+    QCOMPARE(found[0], onTheStudioAlbum);
+    QCOMPARE(found[1], (QStringList{"Oasis", studioAlbum, "Champagne Supernova", "6", "Britpop", "1995"}));
+    QCOMPARE(found[2], (QStringList{"Oasis", studioAlbum, QString::fromUtf8("Don’t Look Back in Anger"), "4",
+                                    "Britpop", "1995"}));
+    QCOMPARE(covers, QStringList(3, albumCover));
+    // One search for the first file, one lookup of its release, nothing else.
+    const QList<WebTestServer::Request> requests = musicBrainzRequests().mid(requestsBefore);
+    QCOMPARE(searchCount() - searchesBefore, 1);
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests[1].path, "/ws/2/release/" + studioRelease + wholeRelease);
+}
+
+// After "Wonderwall" in /m/Oasis/ has found the studio album: which later
+// files are found on it, and which search on their own.
+void MusicBrainzScriptTest::laterFilesOfTheFolder_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("artist");
+    QTest::addColumn<QString>("album");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("searched");
+    QTest::addColumn<QStringList>("fields");
+
+    const QStringList supernova{"Oasis", studioAlbum, "Champagne Supernova", "6", "Britpop", "1995"};
+    const QStringList compilation{"Oasis", "Stop the Clocks", "Champagne Supernova", "5", "", "2006"};
+    QTest::newRow("same folder, on the release") << "/m/Oasis/x.mp3" << "Oasis" << "" << "Champagne Supernova"
+                                                 << false << supernova;
+    QTest::newRow("typo in the title") << "/m/Oasis/x.mp3" << "Oasis" << "" << "Champagne Supernva" << false
+                                       << supernova;
+    QTest::newRow("no artist in the tag") << "/m/Oasis/x.mp3" << "" << "" << "Champagne Supernova" << false
+                                          << supernova;
+    QTest::newRow("on the second side") << "/m/Oasis/x.mp3" << "Oasis" << "" << "Cast No Shadow" << false
+                                        << QStringList{"Oasis", studioAlbum, "Cast No Shadow", "2", "Britpop", "1995"};
+    // Two "[untitled]" tracks: A6 and B5, the 6th and the 11th of the release.
+    QTest::newRow("the file's number picks between equal titles: 6th")
+        << "/m/Oasis/06 untitled.mp3" << "Oasis" << "" << "[untitled]" << false
+        << QStringList{"Oasis", studioAlbum, "[untitled]", "6", "Britpop", "1995"};
+    QTest::newRow("the file's number picks between equal titles: 11th")
+        << "/m/Oasis/11 untitled.mp3" << "Oasis" << "" << "[untitled]" << false
+        << QStringList{"Oasis", studioAlbum, "[untitled]", "5", "Britpop", "1995"};
+    QTest::newRow("title not on the release: searched")
+        << "/m/Oasis/x.mp3" << "Dynamo Go" << "" << "Thief of Hearts" << true
+        << QStringList{"Dynamo Go", "Folly, Vice & Madness", "Thief of Hearts", "4", "Pop Punk", "2006"};
+    QTest::newRow("another artist on the release's title: searched")
+        << "/m/Oasis/x.mp3" << "Blur" << "" << "Champagne Supernova" << true << QStringList();
+    QTest::newRow("another folder starts a new album") << "/n/Oasis/x.mp3" << "Oasis" << "" << "Champagne Supernova"
+                                                       << true << compilation;
+    QTest::newRow("same folder, another album tag") << "/m/Oasis/x.mp3" << "Oasis" << "Stop the Clocks"
+                                                    << "Champagne Supernova" << true << compilation;
+}
+
+void MusicBrainzScriptTest::laterFilesOfTheFolder()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, artist);
+    QFETCH(QString, album);
+    QFETCH(QString, title);
+    QFETCH(bool, searched);
+    QFETCH(QStringList, fields);
+
+    answerSearchesByTitle();
+    QCOMPARE(fieldsOf(lookUp("/m/Oasis/03 Wonderwall.mp3", "Oasis", "", "Wonderwall")), onTheStudioAlbum);
+    const int searchesBefore = searchCount();
+    const ScriptResult result = lookUp(path, artist, album, title);
+    QCOMPARE(searchCount() > searchesBefore, searched);
+    QCOMPARE(result.found, !fields.isEmpty());
+    if (result.found)
+        QCOMPARE(fieldsOf(result), fields);
 }
 
 QTEST_MAIN(MusicBrainzScriptTest)
