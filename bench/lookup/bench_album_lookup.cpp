@@ -27,11 +27,15 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QWaitCondition>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -342,6 +346,45 @@ private:
     int m_requests = 0, m_busy = 0, m_searches = 0;
 };
 
+// The MusicBrainz stand-in on a thread of its own, so that it sees each
+// request when it comes, not when the window's thread next has time.
+class MusicBrainzThread : public QThread
+{
+public:
+    explicit MusicBrainzThread(const QList<Album> &albums) : m_albums(albums) {}
+
+    QString address()
+    {
+        QMutexLocker lock(&m_mutex);
+        while (m_address.isEmpty())
+            m_ready.wait(&m_mutex);
+        return m_address;
+    }
+
+    // After the thread has ended: requests, searches, 503 answers.
+    std::array<int, 3> counts() const { return m_counts; }
+
+protected:
+    void run() override
+    {
+        MusicBrainzStandIn standIn(m_albums);
+        {
+            QMutexLocker lock(&m_mutex);
+            m_address = standIn.address();
+        }
+        m_ready.wakeAll();
+        exec();
+        m_counts = {standIn.requests(), standIn.searches(), standIn.busyAnswers()};
+    }
+
+private:
+    const QList<Album> &m_albums;
+    QMutex m_mutex;
+    QWaitCondition m_ready;
+    QString m_address;
+    std::array<int, 3> m_counts{};
+};
+
 // The Cover Art Archive: each album's front-500 redirects to its picture.
 class CoverArtStandIn
 {
@@ -356,16 +399,22 @@ public:
         for (const Album &album : albums) {
             const QByteArray id = album.releaseId().toUtf8();
             const QByteArray image = "/archive/mbid-" + id + "_thumb500.jpg";
-            m_server.redirect("/caa/release/" + id + "/front-500", m_server.address(image).toUtf8(), 307);
+            // The picture lies on another host of the archive, not on the MusicBrainz stand-in's.
+            m_server.redirect("/caa/release/" + id + "/front-500", onCoverHost(image).toUtf8(), 307);
             m_server.page(image, m_jpeg, "image/jpeg");
         }
     }
 
     // Another host name than the MusicBrainz stand-in's, so it is paced apart.
-    QString address() const { return m_server.address("/caa/").replace("127.0.0.1", "localhost"); }
+    QString address() const { return onCoverHost("/caa/"); }
     qsizetype requests() const { return m_server.requests().size(); }
 
 private:
+    QString onCoverHost(const QByteArray &path) const
+    {
+        return m_server.address(path).replace("127.0.0.1", "localhost");
+    }
+
     QByteArray m_jpeg;
     WebTestServer m_server;
 };
@@ -419,7 +468,8 @@ int main(int argc, char *argv[])
     }
 
     const QList<Album> albums = makeAlbums(folders);
-    MusicBrainzStandIn musicBrainz(albums);
+    MusicBrainzThread musicBrainz(albums);
+    musicBrainz.start();
     CoverArtStandIn coverArt(albums);
 
     QTemporaryDir dir;
@@ -461,8 +511,10 @@ int main(int argc, char *argv[])
     std::printf("automatic run, shipped MusicBrainz script: %lld files in %d album folders\n",
                 qlonglong(files.size()), folders);
     std::printf("  run's report: %s\n", qPrintable(bench.lastBox()));
-    std::printf("  MusicBrainz requests: %d (%d searches), 503 answers: %d\n", musicBrainz.requests(),
-                musicBrainz.searches(), musicBrainz.busyAnswers());
+    musicBrainz.quit();
+    musicBrainz.wait();
+    const auto [requests, searches, busy] = musicBrainz.counts();
+    std::printf("  MusicBrainz requests: %d (%d searches), 503 answers: %d\n", requests, searches, busy);
     std::printf("  Cover Art Archive requests: %lld\n", qlonglong(coverArt.requests()));
     std::printf("  wall time: %.1f s (%.2f s per file)\n", seconds, seconds / double(files.size()));
     std::printf("  files found: %d; folders with one consistent album: %lld of %d\n", found, qlonglong(consistent),

@@ -60,6 +60,7 @@ class DocExamplesTest : public QObject
 
 private slots:
     void guideShowsTheExamplesAsTheyAre();
+    void guideShowsTheAlbumGroupingAsTheShippedScriptHasIt();
     void htmlExample_data();
     void htmlExample();
     void jsonExample_data();
@@ -96,6 +97,15 @@ void DocExamplesTest::guideShowsTheExamplesAsTheyAre()
     for (qsizetype at = 0; at + shown.size() <= page.size() && !found; ++at)
         found = page.mid(at, shown.size()) == shown;
     QVERIFY2(found, "the page's rows in the guide are not in examples/example-search.html");
+}
+
+// The guide quotes how the shipped MusicBrainz script groups a folder's files.
+void DocExamplesTest::guideShowsTheAlbumGroupingAsTheShippedScriptHasIt()
+{
+    const QString script = ScriptCatalogue::decodeSource(sourceFile("scripts/MusicBrainz.als"));
+    const QStringList quoted = codeBlocks(readGuide(), "vb").filter("Function GroupKey");
+    QCOMPARE(quoted.size(), 1);
+    QVERIFY2(script.contains(quoted[0]), qPrintable(quoted[0]));
 }
 
 void DocExamplesTest::htmlExample_data()
