@@ -10,7 +10,10 @@
 // folders ended with one album: every file found on the folder's release with
 // its title, year and track number.
 //
-//   QT_QPA_PLATFORM=offscreen ./bench_album_lookup [folders]
+//   QT_QPA_PLATFORM=offscreen ./bench_album_lookup [folders [script]]
+//
+// `script` is another version of the MusicBrainz script to compare (by default
+// the shipped one).
 //
 // With one request a second the run takes a few minutes.
 
@@ -421,9 +424,12 @@ private:
 
 // ---- The run -----------------------------------------------------------------
 
-QString shippedScript(const QString &musicBrainz, const QString &coverArt)
+QString scriptFor(const QString &path, const QString &musicBrainz, const QString &coverArt)
 {
-    QString source = QString::fromUtf8(sourceFile("scripts/MusicBrainz.als"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    QString source = QString::fromUtf8(file.readAll());
     source.replace(QRegularExpression(R"(MusicBrainzAddress = "[^"]*")"), "MusicBrainzAddress = \"" + musicBrainz + "\"");
     source.replace(QRegularExpression(R"(CoverArtAddress = "[^"]*")"), "CoverArtAddress = \"" + coverArt + "\"");
     return source;
@@ -462,8 +468,10 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const int folders = argc > 1 ? QByteArray(argv[1]).toInt() : 100;
+    const QString script = argc > 2 ? QString::fromLocal8Bit(argv[2])
+                                    : QStringLiteral(VODOVEV_SOURCE_DIR "/scripts/MusicBrainz.als");
     if (folders < 1) {
-        std::fprintf(stderr, "usage: bench_album_lookup [folders, at least 1]\n");
+        std::fprintf(stderr, "usage: bench_album_lookup [folders, at least 1 [script]]\n");
         return 2;
     }
 
@@ -475,7 +483,7 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     const QHash<QString, std::pair<int, int>> files = writeMusic(dir.filePath("music"), albums);
     QDir().mkpath(dir.filePath("scripts"));
-    writeFile(dir.filePath("scripts/MusicBrainz.als"), shippedScript(musicBrainz.address(), coverArt.address()).toUtf8());
+    writeFile(dir.filePath("scripts/MusicBrainz.als"), scriptFor(script, musicBrainz.address(), coverArt.address()).toUtf8());
     // The stand-in's host keeps the interval musicbrainz.org has.
     writeFile(dir.filePath("settings.ini"), "[RateLimits]\n127.0.0.1=1000\n");
 
@@ -508,7 +516,7 @@ int main(int argc, char *argv[])
     }
     const auto consistent = std::count(rightFiles.begin(), rightFiles.end(), tracksPerAlbum);
 
-    std::printf("automatic run, shipped MusicBrainz script: %lld files in %d album folders\n",
+    std::printf("automatic run, %s: %lld files in %d album folders\n", qPrintable(script),
                 qlonglong(files.size()), folders);
     std::printf("  run's report: %s\n", qPrintable(bench.lastBox()));
     musicBrainz.quit();

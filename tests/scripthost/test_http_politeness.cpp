@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <QTimeZone>
 
 #include <ctime>
@@ -113,6 +114,27 @@ private slots:
         HostPacer &pacer = HostPacer::shared();
         QCOMPARE(pacer.book(first, intervals), qint64(0));
         QCOMPARE(pacer.book(second, intervals) > 0, secondWaits);
+    }
+
+    // A request whose turn comes while the thread is busy goes out late; the
+    // next one still waits the whole interval after it, not after the turn.
+    void aLateStartPushesTheNextRequestBack()
+    {
+        constexpr int kInterval = 500;
+        HttpClient client(pacedLoopback(kInterval));
+        fetch(client, "/late-start-1");
+        const int first = server.requests().size();
+        HttpRequest request;
+        request.url = server.url("/late-start-2");
+        std::unique_ptr<HttpTransfer> late(client.start(request));
+        // Its turn comes in about 500 ms; the thread is busy until 800 ms.
+        QThread::msleep(800);
+        HttpWait::untilFinished(*late, client);
+        fetch(client, "/late-start-3");
+        const QList<WebTestServer::Request> requests = server.requests().mid(first);
+        QCOMPARE(requests.size(), 2);
+        const qint64 gap = requests[1].receivedMs - requests[0].receivedMs;
+        QVERIFY2(gap >= kInterval - kArrivalJitterMs, qPrintable(QString("%1 ms apart").arg(gap)));
     }
 
     // Every kind of transfer a script makes, plus a second client of the same

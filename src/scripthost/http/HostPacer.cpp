@@ -47,3 +47,11 @@ void HostPacer::holdOff(const QString &host, const Intervals &intervals, qint64 
     const qint64 until = m_clock.elapsed() + milliseconds;
     m_nextStart.insert(slot, std::max(m_nextStart.value(slot, 0), until));
 }
+
+void HostPacer::started(const QString &host, const Intervals &intervals)
+{
+    int interval = 0;
+    const QString slot = slotOf(host, intervals, &interval);
+    if (interval > 0)
+        m_nextStart.insert(slot, std::max(m_nextStart.value(slot, 0), m_clock.elapsed() + interval));
+}

@@ -25,6 +25,11 @@ public:
     // the order they ask, each `interval` after the one before.
     qint64 book(const QString &host, const Intervals &intervals);
 
+    // A request to `host` goes out now: the next one waits the interval from
+    // now, also when this one went out later than booked (its turn came while
+    // the thread was busy), so that the service never sees two closer.
+    void started(const QString &host, const Intervals &intervals);
+
     // No request to `host` starts in the next `milliseconds` (the server
     // asked to be left alone for that long).
     void holdOff(const QString &host, const Intervals &intervals, qint64 milliseconds);

@@ -122,6 +122,7 @@ void HttpTransfer::send()
     if (m_finished)
         return;
     m_hop = Hop::Unknown;
+    HostPacer::shared().started(m_request.url.host(), m_client->settings().minimumIntervals);
     QNetworkReply *reply = m_client->send(m_request);
     reply->setParent(this);
     // Qt reads no further ahead than this, so a fast server cannot pile the
