@@ -157,6 +157,21 @@ public:
         m_albumRelease = cut(recording, "<release id=\"0a1b2c3d", "</release>");
         m_compilationRelease = cut(recording, "<release id=\"1d0f5a2b", "</release>");
         m_empty = sourceFile("tests/lookup/data/musicbrainz-recording-search-empty.xml");
+        m_albumGroup = stored("musicbrainz-release-group-album.xml");
+        m_compilationGroup = stored("musicbrainz-release-group-compilation.xml");
+    }
+
+    // The release group's lookup, with its genres (asked by scripts that
+    // take the year and genre from there).
+    QByteArray releaseGroup(const Album &album, bool compilation) const
+    {
+        QString group = compilation ? m_compilationGroup : m_albumGroup;
+        group.replace("b6f8a1c2-d3e4-4f5a-8b6c-7d8e9f0a1b24", album.groupId())
+            .replace("5a9b3c1d-2e4f-4a6b-8c7d-9e0f1a2b3c22", uuid('g', album.number, 0))
+            .replace(QString::fromUtf8("(What\u2019s the Story) Morning Glory?"), album.title)
+            .replace("Stop the Clocks", QStringLiteral("The Best of %1").arg(album.artist))
+            .replace("1995-10-02", album.date);
+        return group.toUtf8();
     }
 
     QByteArray release(const Album &album) const
@@ -243,6 +258,7 @@ private:
     QString m_releaseHead, m_releaseTrack, m_releaseTail;
     QString m_searchHead, m_recordingHead, m_albumRelease, m_compilationRelease;
     QByteArray m_empty;
+    QString m_albumGroup, m_compilationGroup;
 };
 
 // ---- The MusicBrainz stand-in ---------------------------------------------
@@ -292,6 +308,11 @@ public:
                         [this, &album](QTcpSocket *socket, const WebTestServer::Request &) {
                             answer(socket, [&] { return m_answers.release(album); });
                         });
+            for (const bool compilation : {false, true})
+                m_server.on("/ws/2/release-group/" + (compilation ? uuid('g', album.number, 0) : album.groupId()).toUtf8(),
+                            [this, &album, compilation](QTcpSocket *socket, const WebTestServer::Request &) {
+                                answer(socket, [&] { return m_answers.releaseGroup(album, compilation); });
+                            });
         }
     }
 
