@@ -74,6 +74,7 @@ private slots:
     void oneFolderEndsWithOneRelease();
     void laterFilesOfTheFolder_data();
     void laterFilesOfTheFolder();
+    void genreOfTheReleaseGroupWhenTheReleaseHasNone();
 
 private:
     ScriptResult lookUp(const QString &path, const QString &artist, const QString &album, const QString &title);
@@ -511,6 +512,25 @@ void MusicBrainzScriptTest::laterFilesOfTheFolder()
     QCOMPARE(result.found, !fields.isEmpty());
     if (result.found)
         QCOMPARE(fieldsOf(result), fields);
+}
+
+// Genres are mostly voted on release groups: a release without any makes the
+// first file ask its release group once; the group's other files ask nothing.
+void MusicBrainzScriptTest::genreOfTheReleaseGroupWhenTheReleaseHasNone()
+{
+    QString release = QString::fromUtf8(readData("musicbrainz-release-morning-glory.xml"));
+    release.remove(QRegularExpression("<genre-list>.*</genre-list>"));
+    m_server->page("/ws/2/release/" + studioRelease, release.toUtf8(), "application/xml; charset=UTF-8");
+    answerSearchesByTitle();
+
+    QCOMPARE(fieldsOf(lookUp("/m/Oasis/03 Wonderwall.mp3", "Oasis", "", "Wonderwall")), onTheStudioAlbum);
+    QCOMPARE(fieldsOf(lookUp("/m/Oasis/12 Champagne Supernova.mp3", "Oasis", "", "Champagne Supernova")).value(4),
+             "Britpop");
+    QStringList paths;
+    for (const auto &request : musicBrainzRequests())
+        paths.append(QString::fromUtf8(request.path.left(request.path.indexOf('?'))));
+    QCOMPARE(paths, (QStringList{"/ws/2/recording", "/ws/2/release/" + studioRelease,
+                                 "/ws/2/release-group/" + studioGroup}));
 }
 
 QTEST_MAIN(MusicBrainzScriptTest)
