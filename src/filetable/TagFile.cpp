@@ -93,7 +93,8 @@ std::optional<unsigned> TagFile::parseTrack(const QString &text)
 }
 
 TagWriteResult TagFile::writeInto(TagWriteBatch &batch, bool writeV1, bool writeV2,
-                                  const TagFields &tag, const QString &path, int token)
+                                  const TagFields &tag, const QString &path, int token,
+                                  const QByteArray &frontCover)
 {
     const std::optional<unsigned> track = parseTrack(tag.track);
     if (!track)
@@ -117,7 +118,7 @@ TagWriteResult TagFile::writeInto(TagWriteBatch &batch, bool writeV1, bool write
     const std::optional<Mp3Layout> layout = Mp3Layout::read(original);
     if (!identity || !layout)
         return failure(QStringLiteral("The file is not a readable MP3 file."));
-    const TagEdit edit = TagEdit::make(*layout, writeV1, writeV2, tag, *track);
+    const TagEdit edit = TagEdit::make(*layout, writeV1, writeV2, tag, *track, writeV2 ? frontCover : QByteArray());
     if (!edit.error.isEmpty())
         return failure(edit.error);
     const FileEdit bytes = fileEdit(original, target, *identity, *layout, edit);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRandomGenerator>
 
 namespace ApplyTestFiles {
 
@@ -35,17 +36,35 @@ inline int addSong(FileTable &table, const QString &path, const TagFields &newTa
     return row;
 }
 
+inline QByteArray savedAsAlbumArt(const QImage &image, const QString &tempFolder, int row)
+{
+    const QString path = AlbumArtFiles::pathFor(tempFolder, row);
+    if (!image.save(path, "JPEG", 90))
+        qFatal("could not write %s", qPrintable(path));
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
 // A small real JPEG as the downloaded album art of `row`; returns its bytes.
 inline QByteArray addAlbumArt(const QString &tempFolder, int row, QRgb colour = 0xff3060a0)
 {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(colour);
-    const QString path = AlbumArtFiles::pathFor(tempFolder, row);
-    if (!image.save(path, "JPEG"))
-        qFatal("could not write %s", qPrintable(path));
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
+    return savedAsAlbumArt(image, tempFolder, row);
+}
+
+// A cover as large as the ones cover services send (300 x 300 pixels of a
+// photo-like picture, tens of KB): far more than a tag's padding holds.
+inline QByteArray addCoverArt(const QString &tempFolder, int row)
+{
+    QImage image(300, 300, QImage::Format_RGB32);
+    QRandomGenerator noise(quint32(row + 1));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x % 256, y % 256, int(noise.bounded(256))));
+    }
+    return savedAsAlbumArt(image, tempFolder, row);
 }
 
 inline QByteArray contentOf(const QString &path)
