@@ -1,6 +1,8 @@
 #include "common/Mp3Fixture.h"
 #include "filetable/TagFile.h"
 #include "filetable/write/FileIdentity.h"
+#include "filetable/write/TagWriteBatch.h"
+#include "filetable/write/WriteJournal.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -18,6 +20,7 @@ private slots:
     void writeGoesInPlaceWhenItFits_data();
     void writeGoesInPlaceWhenItFits();
     void withoutJournalEveryWriteGoesThroughACopy();
+    void fileRewrittenBeforeTheCommitIsLeftAlone();
 
 private:
     static QByteArray contentOf(const QString &path)
@@ -116,6 +119,30 @@ void TestTagWritePlace::withoutJournalEveryWriteGoesThroughACopy()
     QCOMPARE(TagFile::read(path), std::optional(tag));
     QVERIFY(!FileIdentity::ofPath(path)->isSameFileAs(before));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.mp3", "state"}));
+}
+
+// A batch writes in place some time after it read the file. When another
+// program rewrote the file in between, that program's bytes stay: the tag
+// is reported as not written.
+void TestTagWritePlace::fileRewrittenBeforeTheCommitIsLeftAlone()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.mp3");
+    QVERIFY(Mp3Fixture::writeTagged(path, {"Old", "Old", "Old", "1", "Rock", "1999"}, Mp3Fixture::V1AndV2, 3, 400));
+    const std::unique_ptr<WriteJournal> journal = WriteJournal::start(WriteJournal::RunKind::Apply);
+    QVERIFY(journal);
+    QStringList lateErrors;
+    TagWriteBatch batch(journal.get(), [&lateErrors](int, const QString &error) { lateErrors << error; });
+    QVERIFY(TagFile::writeInto(batch, true, true, {"New", "New", "New", "2", "Jazz", "2001"}, path));
+    QCOMPARE(batch.pendingCount(), 1);
+
+    QVERIFY(Mp3Fixture::writeTagged(path, {"Someone", "Else", "Entirely Else", "7", "Pop", "2020"},
+                                    Mp3Fixture::V1AndV2, 3, 400));
+    const QByteArray theirs = contentOf(path);
+    QVERIFY(!batch.commit());
+    QCOMPARE(lateErrors, QStringList{"The file was changed while its tag was being written."});
+    QCOMPARE(contentOf(path), theirs);
+    journal->end();
 }
 
 QTEST_GUILESS_MAIN(TestTagWritePlace)
