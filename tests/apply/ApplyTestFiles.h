@@ -3,6 +3,7 @@
 // A file table over real MP3 files in a temporary folder, with new tags and
 // album art set the way the lookup page leaves them.
 
+#include "common/CoverArt.h"
 #include "common/Mp3Fixture.h"
 #include "filetable/AlbumArtFiles.h"
 #include "filetable/FileTable.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QRandomGenerator>
 
 namespace ApplyTestFiles {
 
@@ -54,17 +54,10 @@ inline QByteArray addAlbumArt(const QString &tempFolder, int row, QRgb colour = 
     return savedAsAlbumArt(image, tempFolder, row);
 }
 
-// A cover as large as the ones cover services send (300 x 300 pixels of a
-// photo-like picture, tens of KB): far more than a tag's padding holds.
+// A cover of real size (see CoverArt) as the downloaded album art of `row`.
 inline QByteArray addCoverArt(const QString &tempFolder, int row)
 {
-    QImage image(300, 300, QImage::Format_RGB32);
-    QRandomGenerator noise(quint32(row + 1));
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(x % 256, y % 256, int(noise.bounded(256))));
-    }
-    return savedAsAlbumArt(image, tempFolder, row);
+    return savedAsAlbumArt(CoverArt::image(quint32(row + 1)), tempFolder, row);
 }
 
 inline QByteArray contentOf(const QString &path)

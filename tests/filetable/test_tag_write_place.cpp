@@ -1,3 +1,4 @@
+#include "common/CoverArt.h"
 #include "common/Mp3Fixture.h"
 #include "filetable/TagFile.h"
 #include "filetable/write/FileIdentity.h"
@@ -21,6 +22,7 @@ private slots:
     void writeGoesInPlaceWhenItFits();
     void withoutJournalEveryWriteGoesThroughACopy();
     void fileRewrittenBeforeTheCommitIsLeftAlone();
+    void journalKeepsTheCoverOutOfASmallEdit();
 
 private:
     static QByteArray contentOf(const QString &path)
@@ -143,6 +145,34 @@ void TestTagWritePlace::fileRewrittenBeforeTheCommitIsLeftAlone()
     QCOMPARE(lateErrors, QStringList{"The file was changed while its tag was being written."});
     QCOMPARE(contentOf(path), theirs);
     journal->end();
+}
+
+// A tag holding a real-size cover, rewritten in place with new values of
+// the same lengths: the journal keeps the changed bytes, not the picture.
+void TestTagWritePlace::journalKeepsTheCoverOutOfASmallEdit()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.mp3");
+    QVERIFY(Mp3Fixture::writeTagged(path, {"Old", "Old", "Old", "1", "Rock", "1999"}, Mp3Fixture::V1AndV2, 3, 400));
+    const QByteArray cover = CoverArt::jpeg();
+    const auto writeInOneRun = [&path](const TagFields &tag, const QByteArray &picture) -> qint64 {
+        const std::unique_ptr<WriteJournal> journal = WriteJournal::start(WriteJournal::RunKind::Apply);
+        if (!journal)
+            return -1;
+        TagWriteBatch batch(journal.get());
+        if (!TagFile::writeInto(batch, true, true, tag, path, 0, picture) || !batch.commit())
+            return -1;
+        journal->end();
+        return QFileInfo(journal->path()).size();
+    };
+    QVERIFY(writeInOneRun({"Old", "Old", "Old", "1", "Rock", "1999"}, cover) > cover.size()); // the cover is new
+    const FileIdentity withCover = *FileIdentity::ofPath(path);
+
+    const qint64 journalSize = writeInOneRun({"New", "New", "New", "2", "Jazz", "2001"}, cover);
+    QVERIFY(FileIdentity::ofPath(path)->isSameFileAs(withCover));
+    QVERIFY(contentOf(path).contains(cover));
+    QCOMPARE(TagFile::read(path)->genre, QStringLiteral("Jazz"));
+    QVERIFY2(journalSize > 0 && journalSize < 2048, qPrintable(QString::number(journalSize)));
 }
 
 QTEST_GUILESS_MAIN(TestTagWritePlace)

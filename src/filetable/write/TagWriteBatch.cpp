@@ -62,7 +62,7 @@ QString TagWriteBatch::add(const FileEdit &edit, int fd, int token)
         ::close(fd);
         return {};
     }
-    Pending pending{{edit, QString()}, token, fd, false};
+    Pending pending{{edit, QString(), {}}, token, fd, false};
     if (!edit.fitsInPlace() || !m_journal) {
         const OnePassCopy copy = OnePassCopy::write(fd, edit);
         ::close(fd);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr quint32 RecordMark = 0x564a5231; // "VJR1"
+constexpr quint32 RecordMark = 0x564a5232; // "VJR2": heads kept as their differences
 constexpr int FrameBytes = 12;              // mark, length, checksum
 
 QByteArray native(const QString &path)
