@@ -78,6 +78,10 @@ void TestHeadChange::headsComeBackFromTheFile_data()
     // The longer title moves the picture: its new bytes are kept once.
     QTest::newRow("in place, a longer title moves the cover")
         << oldWithCover << Id3v2::render(3, withCover(longer), oldWithCover.size()) << coverSize + 300;
+    const QByteArray coverInBetween = Id3v2::render(3, withCover({old[0]}) + old.mid(1));
+    QTest::newRow("in place, changes on both sides of the cover")
+        << coverInBetween << Id3v2::render(3, withCover({sameLengths[0]}) + sameLengths.mid(1), coverInBetween.size())
+        << 200;
     QTest::newRow("in place, no cover") << oldPlain << Id3v2::render(3, longer, oldPlain.size()) << 300;
     QTest::newRow("new file, cover kept") << oldWithCover << Id3v2::render(3, withCover(longer)) << 200;
     QTest::newRow("new file, cover added") << oldPlain << Id3v2::render(3, withCover(longer)) << coverSize + 300;

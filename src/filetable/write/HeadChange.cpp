@@ -47,7 +47,7 @@ QList<HeadChange::Piece> changedPlaces(const QByteArray &oldHead, const QByteArr
                 unchanged = 0;
             }
         }
-        pieces.append({start - at, newHead.mid(start, end - start)});
+        pieces.append({start - at, newHead.mid(start, end - start), oldHead.mid(start, end - start)});
         at = end;
     }
     return pieces;
@@ -87,8 +87,20 @@ HeadChange HeadChange::between(const QByteArray &oldHead, const QByteArray &newH
     change.sharedEnd = end;
     change.oldMiddle = oldHead.mid(start, oldContent - start - end);
     change.newMiddle = newHead.mid(start, newContent - start - end);
-    if (oldHead.size() == newHead.size())
-        change.inPlace = changedPlaces(oldHead, newHead);
+    if (oldHead.size() != newHead.size())
+        return change;
+    change.inPlace = changedPlaces(oldHead, newHead);
+    qsizetype oldBytes = 0;
+    for (const Piece &piece : std::as_const(change.inPlace))
+        oldBytes += piece.oldBytes.size();
+    change.oldFromPieces = oldBytes < change.oldMiddle.size() + change.newMiddle.size();
+    if (change.oldFromPieces) {
+        change.oldMiddle.clear();
+        change.newMiddle.clear();
+    } else {
+        for (Piece &piece : change.inPlace)
+            piece.oldBytes.clear();
+    }
     return change;
 }
 
@@ -101,17 +113,23 @@ std::optional<HeadChange::Heads> HeadChange::rebuild(int fd) const
         return std::nullopt;
     };
     if (oldLength == newLength) {
-        // The new head is what the file holds with the new bytes put in.
-        QByteArray newHead = WholeWrites::readAt(fd, 0, newLength);
+        // Each head is what the file holds with its bytes put in at the
+        // changed places.
+        const QByteArray file = WholeWrites::readAt(fd, 0, newLength);
+        QByteArray newHead = file;
+        QByteArray oldHead = file;
         qint64 at = 0;
         for (const Piece &piece : inPlace) {
             at += piece.unchangedBefore;
-            if (at + piece.newBytes.size() > newHead.size())
+            if (at + piece.newBytes.size() > file.size())
                 return std::nullopt;
             newHead.replace(at, piece.newBytes.size(), piece.newBytes);
+            oldHead.replace(at, piece.oldBytes.size(), piece.oldBytes);
             at += piece.newBytes.size();
         }
-        return checked({otherHead(newHead, sharedStart, newMiddle.size(), sharedEnd, oldMiddle, oldLength), newHead});
+        if (!oldFromPieces)
+            oldHead = otherHead(newHead, sharedStart, newMiddle.size(), sharedEnd, oldMiddle, oldLength);
+        return checked({oldHead, newHead});
     }
     // Written through a new file: the file holds one head whole.
     const QByteArray oldHead = WholeWrites::readAt(fd, 0, oldLength);
@@ -125,9 +143,10 @@ std::optional<HeadChange::Heads> HeadChange::rebuild(int fd) const
 QDataStream &operator<<(QDataStream &out, const HeadChange &change)
 {
     out << change.oldLength << change.newLength << change.oldChecksum << change.newChecksum << change.sharedStart
-        << change.oldMiddle << change.newMiddle << change.sharedEnd << quint32(change.inPlace.size());
+        << change.oldMiddle << change.newMiddle << change.sharedEnd << change.oldFromPieces
+        << quint32(change.inPlace.size());
     for (const HeadChange::Piece &piece : change.inPlace)
-        out << piece.unchangedBefore << piece.newBytes;
+        out << piece.unchangedBefore << piece.newBytes << piece.oldBytes;
     return out;
 }
 
@@ -135,11 +154,11 @@ QDataStream &operator>>(QDataStream &in, HeadChange &change)
 {
     quint32 count = 0;
     in >> change.oldLength >> change.newLength >> change.oldChecksum >> change.newChecksum >> change.sharedStart
-        >> change.oldMiddle >> change.newMiddle >> change.sharedEnd >> count;
+        >> change.oldMiddle >> change.newMiddle >> change.sharedEnd >> change.oldFromPieces >> count;
     change.inPlace.clear();
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         HeadChange::Piece piece;
-        in >> piece.unchangedBefore >> piece.newBytes;
+        in >> piece.unchangedBefore >> piece.newBytes >> piece.oldBytes;
         change.inPlace.append(piece);
     }
     return in;

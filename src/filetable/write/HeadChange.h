@@ -20,7 +20,10 @@
 // change also keeps the new bytes at each place where they differ from the
 // old ones, and the new head is then the file's unchanged bytes with those
 // (a field that changes length moves the frames after it, so those bytes
-// can include a picture once; the old head is never kept whole).
+// can include a picture once). The old head then comes from the new one
+// through the middles, or, where that is smaller (a picture between two
+// changed frames is in both middles), from the old bytes at the same
+// places, kept instead of the middles.
 struct HeadChange
 {
     // New bytes replacing old ones of the same head length, after
@@ -29,6 +32,7 @@ struct HeadChange
     {
         qint64 unchangedBefore = 0;
         QByteArray newBytes;
+        QByteArray oldBytes; // only when the old head is rebuilt from the pieces
     };
     struct Heads
     {
@@ -45,6 +49,7 @@ struct HeadChange
     QByteArray newMiddle;
     qint64 sharedEnd = 0;
     QList<Piece> inPlace; // only when both heads have one length
+    bool oldFromPieces = false;
 
     static HeadChange between(const QByteArray &oldHead, const QByteArray &newHead);
 
