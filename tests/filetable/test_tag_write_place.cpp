@@ -6,6 +6,7 @@
 #include "filetable/write/WriteJournal.h"
 
 #include <QDir>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +24,7 @@ private slots:
     void withoutJournalEveryWriteGoesThroughACopy();
     void fileRewrittenBeforeTheCommitIsLeftAlone();
     void journalKeepsTheCoverOutOfASmallEdit();
+    void journalsStartedAtOnceAreAllKept();
 
 private:
     static QByteArray contentOf(const QString &path)
@@ -173,6 +175,24 @@ void TestTagWritePlace::journalKeepsTheCoverOutOfASmallEdit()
     QVERIFY(contentOf(path).contains(cover));
     QCOMPARE(TagFile::read(path)->genre, QStringLiteral("Jazz"));
     QVERIFY2(journalSize > 0 && journalSize < 2048, qPrintable(QString::number(journalSize)));
+}
+
+// Runs started one right after the other in one process (within one
+// millisecond, often) each get a journal of their own, named in the order
+// they started.
+void TestTagWritePlace::journalsStartedAtOnceAreAllKept()
+{
+    std::vector<std::unique_ptr<WriteJournal>> journals;
+    QStringList paths;
+    for (int i = 0; i < 20; ++i) {
+        journals.push_back(WriteJournal::start(WriteJournal::RunKind::Apply));
+        QVERIFY(journals.back());
+        paths << journals.back()->path();
+    }
+    QStringList sorted = paths;
+    sorted.sort();
+    QCOMPARE(sorted, paths);
+    QCOMPARE(QSet<QString>(paths.cbegin(), paths.cend()).size(), paths.size());
 }
 
 QTEST_GUILESS_MAIN(TestTagWritePlace)
