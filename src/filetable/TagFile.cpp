@@ -41,16 +41,19 @@ TagWriteResult failure(const QString &message)
 }
 
 // The file's own edit: the bytes it holds now and the bytes that replace them.
+// The layout has read the old tags already.
 FileEdit fileEdit(const WritableFile &file, const Mp3Layout &layout, const TagEdit &edit)
 {
     FileEdit bytes;
     bytes.path = file.realPath();
     bytes.before = file.identity();
     if (!edit.id3v2.isEmpty()) {
-        bytes.oldHead = file.readAt(0, edit.keepFrom);
+        bytes.oldHead = edit.keepFrom == layout.tagsEnd ? layout.id3v2Tags.join() : file.readAt(0, edit.keepFrom);
         bytes.newHead = edit.id3v2;
     }
-    bytes.oldTail = file.readAt(edit.keepUntil, layout.fileSize - edit.keepUntil);
+    bytes.oldTail = edit.keepUntil == layout.id3v1Start()
+        ? layout.id3v1
+        : file.readAt(edit.keepUntil, layout.fileSize - edit.keepUntil);
     bytes.newTail = edit.id3v1.isEmpty() ? bytes.oldTail : edit.id3v1;
     return bytes;
 }
