@@ -78,9 +78,12 @@ Function GetAlbumCoverURL()
     GetAlbumCoverURL = CoverURL
 End Function
 
-' The first recording of the best-scoring result above the minimum score.
+' The recording of the best-scoring result above the minimum score. A result
+' lists the recordings its sound belongs to; the one on an official album is
+' taken, else the first one MusicBrainz names (AcoustID lists recordings it
+' knows nothing of by their id alone).
 Function BestMatch(answer, recording)
-    Dim results, candidate, bestScore, score
+    Dim results, candidate, bestScore, score, named
     BestMatch = False
     If Not answer.Exists("results") Then Exit Function
     results = answer("results")
@@ -88,29 +91,41 @@ Function BestMatch(answer, recording)
     For Each candidate In results
         score = CDbl(candidate("score"))
         If score > bestScore And candidate.Exists("recordings") Then
-            If UBound(candidate("recordings")) >= 0 Then
+            Set named = PreferredRecording(candidate("recordings"))
+            If Not named Is Nothing Then
                 bestScore = score
-                Set recording = candidate("recordings")(0)
+                Set recording = named
                 BestMatch = True
             End If
         End If
     Next
 End Function
 
+Function PreferredRecording(recordings)
+    Dim candidate, firstNamed
+    Set firstNamed = Nothing
+    For Each candidate In recordings
+        If candidate.Exists("title") Then
+            If Not OfficialAlbum(candidate) Is Nothing Then
+                Set PreferredRecording = candidate
+                Exit Function
+            End If
+            If firstNamed Is Nothing Then Set firstNamed = candidate
+        End If
+    Next
+    Set PreferredRecording = firstNamed
+End Function
+
 ' The recording's official album (an "Album" with no secondary type such as
 ' Compilation or Live), else any album, else its first release group.
 Function BestReleaseGroup(recording)
-    Dim groups, group
-    Set BestReleaseGroup = Nothing
+    Dim groups, group, official
+    Set official = OfficialAlbum(recording)
+    Set BestReleaseGroup = official
+    If Not official Is Nothing Then Exit Function
     If Not recording.Exists("releasegroups") Then Exit Function
     groups = recording("releasegroups")
     If UBound(groups) < 0 Then Exit Function
-    For Each group In groups
-        If TextOf(group, "type") = "Album" And Not HasSecondaryTypes(group) Then
-            Set BestReleaseGroup = group
-            Exit Function
-        End If
-    Next
     For Each group In groups
         If TextOf(group, "type") = "Album" Then
             Set BestReleaseGroup = group
@@ -118,6 +133,18 @@ Function BestReleaseGroup(recording)
         End If
     Next
     Set BestReleaseGroup = groups(0)
+End Function
+
+Function OfficialAlbum(recording)
+    Dim group
+    Set OfficialAlbum = Nothing
+    If Not recording.Exists("releasegroups") Then Exit Function
+    For Each group In recording("releasegroups")
+        If TextOf(group, "type") = "Album" And Not HasSecondaryTypes(group) Then
+            Set OfficialAlbum = group
+            Exit Function
+        End If
+    Next
 End Function
 
 Function HasSecondaryTypes(group)
@@ -157,8 +184,8 @@ Function ReleaseInGroup(details, groupId)
     Set ReleaseInGroup = fallback
 End Function
 
-' The recording's position on the release. MusicBrainz lists the one track
-' of the medium as "track" in recording lookups ("tracks" in release ones).
+' The recording's position on the release: the one track of the medium that
+' a recording lookup lists ("tracks"; some answers have called it "track").
 Function TrackNumber(release)
     Dim media, tracks
     TrackNumber = ""

@@ -1,7 +1,6 @@
 #include "apply/ApplyRun.h"
 
 #include "apply/ApplyRunView.h"
-#include "apply/EmbeddedAlbumArt.h"
 #include "apply/LinkFolder.h"
 #include "filetable/AlbumArtFiles.h"
 #include "filetable/FileTable.h"
@@ -112,7 +111,6 @@ ApplyRun::Result ApplyRun::ApplyChanges(const QList<Item> &items)
     // Every tag is on disk before any file moves.
     m_tagBatch->commit();
     reportLateFailures(result);
-    embedAlbumArt(result);
 
     m_view.ShowAction(QStringLiteral("Moving files..."));
     moveQueuedFiles(result);
@@ -159,12 +157,11 @@ ApplyRun::RowOutcome ApplyRun::applyRow(int tableRow)
         moveAlbumArt(tableRow, folder.value, outcome);
 
     m_view.ShowAction(QStringLiteral("Writing ID3 tag for \"%1\"").arg(shownName));
-    const TagWriteResult written =
-        TagFile::writeInto(*m_tagBatch, m_options.writeId3v1, m_options.writeId3v2, tag, path, tableRow);
+    // The picture goes into the tag in the same write, under the journal.
+    const TagWriteResult written = TagFile::writeInto(*m_tagBatch, m_options.writeId3v1, m_options.writeId3v2, tag,
+                                                      path, tableRow, picture);
     if (!written)
         outcome.failures.append(QStringLiteral("could not write the tag: ") + asClause(written.error));
-    else if (!picture.isEmpty())
-        m_artToEmbed.append({tableRow, path, picture});
     return outcome;
 }
 
@@ -269,20 +266,6 @@ void ApplyRun::reportRowFailure(Result &result, int row, const QString &reason)
     m_failedRows.insert(row);
     ++result.rowsFailed;
     m_view.ShowRowError(RowErrorText(m_table.row(row).path, {reason}));
-}
-
-// The pictures go into the tags once the batch has put the tags on disk, so
-// the batch never finds a file changed under it.
-void ApplyRun::embedAlbumArt(Result &result)
-{
-    for (const ArtToEmbed &art : std::exchange(m_artToEmbed, {})) {
-        if (m_failedRows.contains(art.tableRow))
-            continue;
-        const EmbeddedAlbumArt::Result embedded = EmbeddedAlbumArt::embedFrontCover(art.path, art.picture);
-        if (!embedded.ok)
-            reportRowFailure(result, art.tableRow,
-                             QStringLiteral("could not embed the album art: ") + asClause(embedded.error));
-    }
 }
 
 void ApplyRun::recordMoves(JournalRecord::Type type, quint32 batch, const QList<MoveEntry> &moves, bool flush)

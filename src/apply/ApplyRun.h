@@ -84,7 +84,6 @@ private:
     void moveQueuedFiles(Result &result);
     void reportLateFailures(Result &result);
     void reportRowFailure(Result &result, int row, const QString &reason);
-    void embedAlbumArt(Result &result);
     void recordMoves(JournalRecord::Type type, quint32 batch, const QList<MoveEntry> &moves, bool flush);
 
     FileTable &m_table;
@@ -98,11 +97,4 @@ private:
     std::unique_ptr<TagWriteBatch> m_tagBatch;
     QSet<int> m_failedRows;     // rows already reported as failed
     QList<std::pair<int, QString>> m_lateFailures; // rows whose tag failed when their batch was committed
-    struct ArtToEmbed
-    {
-        int tableRow = -1;
-        QString path;
-        QByteArray picture;
-    };
-    QList<ArtToEmbed> m_artToEmbed; // pictures for the tags, put in after the batch
 };

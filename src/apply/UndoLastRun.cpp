@@ -6,6 +6,7 @@
 #include "naming/FileMover.h"
 #include "naming/FileOperations.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QHash>
@@ -13,13 +14,16 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using Type = JournalRecord::Type;
 
 struct WrittenTag
 {
-    FileEdit edit;
+    FileEditEntry entry; // heads not yet restored
     FileIdentity after;
 };
 
@@ -42,7 +46,7 @@ RunChanges changesOf(const QList<JournalRecord> &records)
             const QList<FileEditEntry> edits = batches.value(record.batch);
             for (qsizetype i = 0; i < edits.size() && i < record.after.size(); ++i) {
                 if (record.after.at(i).size >= 0)
-                    changes.tags.append({edits.at(i).edit, record.after.at(i)});
+                    changes.tags.append({edits.at(i), record.after.at(i)});
             }
         }
         if (record.type == Type::MoveBatchDone) {
@@ -164,26 +168,39 @@ private:
         QHash<int, QString> paths;
         TagWriteBatch batch(&m_journal, [this, &paths](int token, const QString &) { skip(paths.value(token)); });
         for (qsizetype i = tags.size() - 1; i >= 0; --i) {
-            const WrittenTag &tag = tags.at(i);
-            if (m_leftMoved.contains(tag.edit.path))
+            FileEditEntry entry = tags.at(i).entry;
+            const QString &path = entry.edit.path;
+            if (m_leftMoved.contains(path))
                 continue; // named already
             // A file moved back across file systems is a new file with the
             // content the run left, checked before it moved.
-            const auto movedBack = m_movedBack.constFind(tag.edit.path);
-            const FileIdentity now = movedBack != m_movedBack.cend() ? *movedBack : tag.after;
-            if (!isAsLeft(tag.edit.path, now)) {
-                skip(tag.edit.path);
+            const auto movedBack = m_movedBack.constFind(path);
+            const FileIdentity now = movedBack != m_movedBack.cend() ? *movedBack : tags.at(i).after;
+            if (!isAsLeft(path, now) || !restoreHeads(entry)) {
+                skip(path);
                 continue;
             }
-            paths.insert(int(i), tag.edit.path);
-            if (batch.add(tag.edit.reversed(now), int(i)).isEmpty())
-                restored(tag.edit.path);
+            paths.insert(int(i), path);
+            if (batch.add(entry.edit.reversed(now), int(i)).isEmpty())
+                restored(path);
             else
-                skip(tag.edit.path);
+                skip(path);
         }
         batch.commit();
         for (const QString &path : std::as_const(m_report.skipped))
             m_report.restored.removeAll(path);
+    }
+
+    // The journal keeps only the bytes the run changed; the rest of the
+    // heads is what the file holds now.
+    static bool restoreHeads(FileEditEntry &entry)
+    {
+        const int fd = ::open(QFile::encodeName(entry.edit.path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool restored = entry.restoreHeads(fd);
+        ::close(fd);
+        return restored;
     }
 
     WriteJournal &m_journal;

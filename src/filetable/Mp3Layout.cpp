@@ -58,12 +58,6 @@ bool sameStream(quint32 first, quint32 second)
     return (first & mask) == (second & mask);
 }
 
-QByteArray readAt(QFile &file, qint64 offset, qint64 size)
-{
-    if (offset < 0 || size <= 0 || !file.seek(offset))
-        return {};
-    return file.read(size);
-}
 
 } // namespace
 
@@ -85,14 +79,14 @@ namespace {
 
 // The first MPEG audio frame in [from, from + AudioSearchDistance), read a
 // small piece at a time: most files have it at `from`.
-qint64 findAudio(QFile &file, qint64 from, qint64 audioEnd)
+qint64 findAudio(const Mp3Layout::ReadAt &readAt, qint64 from, qint64 audioEnd)
 {
     constexpr qint64 piece = 16 * 1024;
     constexpr qint64 longestFrame = 2881; // MPEG-2 layer II, 160 kbit/s, 8 kHz, padded
     const qint64 limit = from + Mp3Layout::AudioSearchDistance;
     for (qint64 start = from; start < limit && start < audioEnd; start += piece) {
         // Each piece reaches one frame further, so a frame's follower can be checked.
-        const QByteArray window = readAt(file, start, std::min(piece + longestFrame + 4, audioEnd - start));
+        const QByteArray window = readAt(start, std::min(piece + longestFrame + 4, audioEnd - start));
         const bool reachesEnd = start + window.size() == audioEnd;
         const qsizetype searchEnd = qsizetype(std::min({qint64(window.size()), piece, limit - start}));
         for (qsizetype at = window.indexOf('\xFF'); at >= 0 && at < searchEnd; at = window.indexOf('\xFF', at + 1)) {
@@ -114,25 +108,33 @@ bool Mp3Layout::tagsEndAtAudio() const
 
 std::optional<Mp3Layout> Mp3Layout::read(QFile &file)
 {
+    return read(file.size(), [&file](qint64 offset, qint64 size) {
+        if (offset < 0 || size <= 0 || !file.seek(offset))
+            return QByteArray();
+        return file.read(size);
+    });
+}
+
+std::optional<Mp3Layout> Mp3Layout::read(qint64 fileSize, const ReadAt &readAt)
+{
     Mp3Layout layout;
-    layout.fileSize = file.size();
+    layout.fileSize = fileSize;
     while (layout.id3v2Tags.size() < MaxAdjacentTags) {
-        const std::optional<qint64> size = Id3v2::tagSize(readAt(file, layout.tagsEnd, Id3v2::HeaderSize));
+        const std::optional<qint64> size = Id3v2::tagSize(readAt(layout.tagsEnd, Id3v2::HeaderSize));
         if (!size)
             break;
-        layout.id3v2Tags.append(readAt(file, layout.tagsEnd, *size));
+        layout.id3v2Tags.append(readAt(layout.tagsEnd, *size));
         layout.tagsEnd += *size;
     }
     if (layout.fileSize >= layout.tagsEnd + Id3v1Tag::Size) {
-        const QByteArray last = readAt(file, layout.fileSize - Id3v1Tag::Size, Id3v1Tag::Size);
+        const QByteArray last = readAt(layout.fileSize - Id3v1Tag::Size, Id3v1Tag::Size);
         if (Id3v1Tag::isTag(last))
             layout.id3v1 = last;
     }
 
-    const qint64 audioStart = findAudio(file, layout.tagsEnd, layout.id3v1Start());
+    const qint64 audioStart = findAudio(readAt, layout.tagsEnd, layout.id3v1Start());
     if (audioStart < 0)
         return std::nullopt;
     layout.audioStart = audioStart;
     return layout;
-    return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 class QFile;
@@ -26,9 +27,14 @@ struct Mp3Layout
     // bytes they claim are tag bytes only.
     bool tagsEndAtAudio() const;
 
+    // `size` bytes of the file from `offset` (fewer where the file ends).
+    using ReadAt = std::function<QByteArray(qint64 offset, qint64 size)>;
+
     // Reads the layout of an open file; nullopt when no MPEG audio frame starts
     // within the search distance past the tags.
     static std::optional<Mp3Layout> read(QFile &file);
+    // The same for a file of `fileSize` bytes read through `readAt`.
+    static std::optional<Mp3Layout> read(qint64 fileSize, const ReadAt &readAt);
 };
 
 // True when a valid MPEG audio frame header starts at `at` and the next frame

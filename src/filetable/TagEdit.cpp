@@ -3,6 +3,7 @@
 #include "filetable/Id3v1Tag.h"
 #include "filetable/Id3v2Conversion.h"
 #include "filetable/Id3v2Fields.h"
+#include "filetable/Id3v2FrontCover.h"
 #include "filetable/Id3v2Merge.h"
 
 namespace {
@@ -17,7 +18,7 @@ int versionToWrite(const Id3v2::Tag &tag)
 }
 
 QByteArray newId3v2(const Id3v2Merge::Result &merged, const Mp3Layout &layout, const TagFields &fields,
-                    unsigned track, QStringList &dropped)
+                    unsigned track, const QByteArray &frontCover, QStringList &dropped)
 {
     Id3v2Merge::Result old = merged;
     dropped = old.dropped;
@@ -31,6 +32,8 @@ QByteArray newId3v2(const Id3v2Merge::Result &merged, const Mp3Layout &layout, c
         dropped += converted.dropped;
     }
     Id3v2Fields::apply(frames, version, Id3v2Fields::read(*old.tag), fields, track);
+    if (!frontCover.isEmpty())
+        Id3v2FrontCover::set(frames, version, frontCover);
     // Keeping the old size lets a tag that still fits be written over the old one.
     return Id3v2::render(version, frames, layout.tagsEnd);
 }
@@ -38,7 +41,7 @@ QByteArray newId3v2(const Id3v2Merge::Result &merged, const Mp3Layout &layout, c
 } // namespace
 
 TagEdit TagEdit::make(const Mp3Layout &layout, bool writeV1, bool writeV2, const TagFields &fields,
-                      unsigned track)
+                      unsigned track, const QByteArray &frontCover)
 {
     TagEdit edit;
     if (writeV2 && !layout.tagsEndAtAudio()) {
@@ -55,7 +58,7 @@ TagEdit TagEdit::make(const Mp3Layout &layout, bool writeV1, bool writeV2, const
             return edit;
         }
         QStringList dropped;
-        edit.id3v2 = newId3v2(merged, layout, fields, track, dropped);
+        edit.id3v2 = newId3v2(merged, layout, fields, track, frontCover, dropped);
         edit.keepFrom = layout.tagsEnd;
         if (!dropped.isEmpty())
             edit.notes = QStringLiteral("Frames with no ID3v2.3 form were left out: %1.").arg(dropped.join(u", "));

@@ -19,7 +19,9 @@ struct TagEdit
 
     // Builds the edit for a file of this layout. ID3v2 frames of unchanged
     // fields stay as they are; an ID3v1 tag already in the file is rewritten
-    // with the new values whenever ID3v2 is, so that the two agree.
+    // with the new values whenever ID3v2 is, so that the two agree. A
+    // `frontCover` picture replaces the tag's front covers (see
+    // Id3v2FrontCover); it needs `writeV2`.
     static TagEdit make(const Mp3Layout &layout, bool writeV1, bool writeV2, const TagFields &fields,
-                        unsigned track);
+                        unsigned track, const QByteArray &frontCover = {});
 };

@@ -6,17 +6,13 @@
 #include "filetable/Mp3Layout.h"
 #include "filetable/TagEdit.h"
 #include "filetable/write/TagWriteBatch.h"
+#include "filetable/write/WritableFile.h"
 #include "filetable/write/WriteJournal.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <memory>
 
@@ -45,20 +41,19 @@ TagWriteResult failure(const QString &message)
 }
 
 // The file's own edit: the bytes it holds now and the bytes that replace them.
-FileEdit fileEdit(QFile &file, const QString &target, const FileIdentity &identity, const Mp3Layout &layout,
-                  const TagEdit &edit)
+// The layout has read the old tags already.
+FileEdit fileEdit(const WritableFile &file, const Mp3Layout &layout, const TagEdit &edit)
 {
-    auto bytesAt = [&file](qint64 from, qint64 to) {
-        return file.seek(from) ? file.read(to - from) : QByteArray();
-    };
     FileEdit bytes;
-    bytes.path = target;
-    bytes.before = identity;
+    bytes.path = file.realPath();
+    bytes.before = file.identity();
     if (!edit.id3v2.isEmpty()) {
-        bytes.oldHead = bytesAt(0, edit.keepFrom);
+        bytes.oldHead = edit.keepFrom == layout.tagsEnd ? layout.id3v2Tags.join() : file.readAt(0, edit.keepFrom);
         bytes.newHead = edit.id3v2;
     }
-    bytes.oldTail = bytesAt(edit.keepUntil, layout.fileSize);
+    bytes.oldTail = edit.keepUntil == layout.id3v1Start()
+        ? layout.id3v1
+        : file.readAt(edit.keepUntil, layout.fileSize - edit.keepUntil);
     bytes.newTail = edit.id3v1.isEmpty() ? bytes.oldTail : edit.id3v1;
     return bytes;
 }
@@ -93,7 +88,8 @@ std::optional<unsigned> TagFile::parseTrack(const QString &text)
 }
 
 TagWriteResult TagFile::writeInto(TagWriteBatch &batch, bool writeV1, bool writeV2,
-                                  const TagFields &tag, const QString &path, int token)
+                                  const TagFields &tag, const QString &path, int token,
+                                  const QByteArray &frontCover)
 {
     const std::optional<unsigned> track = parseTrack(tag.track);
     if (!track)
@@ -101,30 +97,24 @@ TagWriteResult TagFile::writeInto(TagWriteBatch &batch, bool writeV1, bool write
     if (!writeV1 && !writeV2)
         return {true, {}};
 
-    const QFileInfo info(path);
-    if (!isReadableRegularFile(info))
-        return failure(QStringLiteral("The file cannot be read."));
-    // A rename would not ask a read-only file; its protection is honoured here.
-    if (!info.isWritable())
-        return failure(QStringLiteral("The file is read-only."));
-    // Through a link, the file it points to is the one written.
-    const QString target = info.canonicalFilePath();
-
-    QFile original(target);
-    if (!original.open(QIODevice::ReadOnly))
-        return failure(QStringLiteral("The file cannot be read."));
-    const std::optional<FileIdentity> identity = FileIdentity::ofDescriptor(original.handle());
-    const std::optional<Mp3Layout> layout = Mp3Layout::read(original);
-    if (!identity || !layout)
+    // One open and one fstat: the open asks whether we may write the file
+    // (a rename would not ask), and through a link the file it points to is
+    // the one written.
+    WritableFile file = WritableFile::open(path);
+    if (!file.ok())
+        return failure(file.error());
+    const std::optional<Mp3Layout> layout = Mp3Layout::read(
+        file.identity().size, [&file](qint64 offset, qint64 size) { return file.readAt(offset, size); });
+    if (!layout)
         return failure(QStringLiteral("The file is not a readable MP3 file."));
-    const TagEdit edit = TagEdit::make(*layout, writeV1, writeV2, tag, *track);
+    const TagEdit edit = TagEdit::make(*layout, writeV1, writeV2, tag, *track, writeV2 ? frontCover : QByteArray());
     if (!edit.error.isEmpty())
         return failure(edit.error);
-    const FileEdit bytes = fileEdit(original, target, *identity, *layout, edit);
+    const FileEdit bytes = fileEdit(file, *layout, edit);
     if (bytes.oldHead.size() != (edit.id3v2.isEmpty() ? 0 : edit.keepFrom)
         || bytes.oldTail.size() != layout->fileSize - edit.keepUntil)
         return failure(QStringLiteral("The file cannot be read."));
-    const QString error = batch.add(bytes, token);
+    const QString error = batch.add(bytes, file.release(), token);
     return {error.isEmpty(), error.isEmpty() ? edit.notes : error};
 }
 

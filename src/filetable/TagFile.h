@@ -48,9 +48,12 @@ public:
 
     // The same, as part of `batch`: the file is checked and its new tags
     // worked out now, and written when the batch commits (a failure then is
-    // reported to the batch's LateFailure with `token`).
+    // reported to the batch's LateFailure with `token`). A `frontCover`
+    // picture goes into the ID3v2 tag as its front cover in the same write,
+    // replacing earlier front covers.
     static TagWriteResult writeInto(TagWriteBatch &batch, bool writeV1, bool writeV2,
-                                    const TagFields &tag, const QString &path, int token = 0);
+                                    const TagFields &tag, const QString &path, int token = 0,
+                                    const QByteArray &frontCover = {});
 
     // A track text as a number: optional spaces, digits, nothing else.
     static std::optional<unsigned> parseTrack(const QString &text);

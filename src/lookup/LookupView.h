@@ -18,6 +18,7 @@ public:
     virtual int scriptCount() const = 0;
     virtual QString scriptSource(int row) const = 0; // catalogue row from 1
     virtual QString scriptName(int row) const = 0;   // catalogue row from 1
+    virtual QString scriptFileName(int row) const = 0; // "Name.als", catalogue row from 1
 
     virtual void showCurrentTag(const TagFields &current) = 0;
     // Empties the six new-tag boxes without running their change handler.

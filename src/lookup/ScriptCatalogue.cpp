@@ -81,6 +81,7 @@ QList<CatalogueScript> ScriptCatalogue::build(const QStringList &scriptFiles, co
         CatalogueScript script;
         script.basePath = basePathOf(file);
         script.name = nameOf(file);
+        script.fileName = FileNameOf(file);
         script.source = decodeSource(*bytes);
         const QString iconFile = script.basePath + QStringLiteral(".ico");
         script.hasIconFile = QFileInfo(iconFile).isFile();

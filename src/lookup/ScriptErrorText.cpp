@@ -11,21 +11,23 @@ constexpr QChar entryEnd = QChar(0);
 
 } // namespace
 
-QString reportEntry(const vbs::ErrorInfo &error, const QString &filePath)
+QString reportEntry(const vbs::ErrorInfo &error, const QString &scriptFile, const QString &filePath)
 {
     return QStringLiteral("Error #: ") + QString::number(error.number)
            + QStringLiteral("  Description: ") + error.description + crlf
            + QStringLiteral("Line: ") + QString::number(error.line)
            + QStringLiteral("  Column: ") + QString::number(error.column) + crlf
+           + QStringLiteral("Script: ") + scriptFile + crlf
            + QStringLiteral("File: ") + filePath + entryEnd;
 }
 
-QString boxMessage(const vbs::ErrorInfo &error, const QString &filePath)
+QString boxMessage(const vbs::ErrorInfo &error, const QString &scriptFile, const QString &filePath)
 {
     return QStringLiteral("The following script error occurred: ") + QString::number(error.number)
            + crlf + crlf + u'"' + error.description + u'"' + crlf
            + QStringLiteral("Line: ") + QString::number(error.line) + crlf
            + QStringLiteral("Column: ") + QString::number(error.column) + crlf
+           + QStringLiteral("Script: ") + scriptFile + crlf
            + QStringLiteral("File: ") + filePath;
 }
 

@@ -88,7 +88,7 @@ bool TagLookup::tryScripts(int file)
         if (timedOut(row)) {
             // Passed over like a script that found nothing.
         } else if (!ran) {
-            reportScriptError(file);
+            reportScriptError(file, row);
         } else {
             m_result = ScriptResult::read(result);
             if (m_result.found)
@@ -135,12 +135,13 @@ void TagLookup::showKeptNewTag(int file)
         m_view.showNewTagQuietly(field, row.newTag.field(field));
 }
 
-void TagLookup::reportScriptError(int file)
+void TagLookup::reportScriptError(int file, int row)
 {
     const vbs::ErrorInfo error = m_engine.lastError();
+    const QString script = m_view.scriptFileName(row);
     const QString path = m_table.row(file).path;
-    m_errorReport += ScriptErrorText::reportEntry(error, path);
-    m_view.showScriptError(ScriptErrorText::boxMessage(error, path));
+    m_errorReport += ScriptErrorText::reportEntry(error, script, path);
+    m_view.showScriptError(ScriptErrorText::boxMessage(error, script, path));
 }
 
 void TagLookup::applyFound(int file, bool forceApply)

@@ -61,7 +61,7 @@ private:
     bool runScript(int row, const FileRow &target, vbs::Variant *result);
     bool timedOut(int row);
     void showKeptNewTag(int file);
-    void reportScriptError(int file);
+    void reportScriptError(int file, int row);
     void applyFound(int file, bool forceApply);
     void fetchAlbumArt(int file);
     void markNotFound(int file);

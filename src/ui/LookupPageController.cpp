@@ -376,6 +376,11 @@ QString LookupPageController::scriptName(int row) const
     return m_page.cboScript->itemText(row - 1);
 }
 
+QString LookupPageController::scriptFileName(int row) const
+{
+    return m_parts.scriptFileNames(row);
+}
+
 void LookupPageController::showCurrentTag(const TagFields &current)
 {
     for (int field = 1; field <= TagFields::FieldCount; ++field)

@@ -34,6 +34,7 @@ class LookupPageController : public QObject, public LookupView
 public:
     using ScriptSources = std::function<QString(int row)>; // catalogue rows from 1
     using ScriptNames = std::function<QStringList()>;
+    using ScriptFileNames = std::function<QString(int row)>; // catalogue rows from 1
 
     struct Parts
     {
@@ -47,6 +48,7 @@ public:
         std::array<QPushButton *, 5> cmdNav;
         ScriptNames scriptNames;
         ScriptSources scriptSources;
+        ScriptFileNames scriptFileNames;
         int scriptTimeLimitSeconds = TagLookup::defaultTimeLimitSeconds;
         StatusSink *status = nullptr; // the status box
 
@@ -80,6 +82,7 @@ public:
     int scriptCount() const override;
     QString scriptSource(int row) const override;
     QString scriptName(int row) const override;
+    QString scriptFileName(int row) const override;
     void showCurrentTag(const TagFields &current) override;
     void clearNewTags() override;
     bool useCurrentTicked(int field) const override;

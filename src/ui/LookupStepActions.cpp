@@ -52,6 +52,7 @@ LookupStepActions::LookupStepActions(WizardWindow &window, QStringList scriptFol
             return names;
         },
         [scripts](int row) { return scripts->scriptSource(scripts->rowsTurnedOn().value(row - 1)); },
+        [scripts](int row) { return scripts->scriptFileName(scripts->rowsTurnedOn().value(row - 1)); },
         window.settings().scriptTimeLimitSeconds(), m_status.get()});
     m_picturesFollowFiles = AlbumArtFiles::followRemovals(window.fileTable(), window.tempFolderPath());
 }

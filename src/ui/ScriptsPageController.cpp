@@ -31,6 +31,7 @@ void ScriptsPageController::LoadScripts()
         if (!script.icon.isNull())
             item->setIcon(QIcon(QPixmap::fromImage(script.icon)));
         item->setData(sourceRole, script.source);
+        item->setData(fileNameRole, script.fileName);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(m_settings.scriptTurnedOff(script.name) ? Qt::Unchecked : Qt::Checked);
         list->addItem(item);
@@ -52,6 +53,12 @@ QString ScriptsPageController::scriptSource(int row) const
 {
     const QListWidgetItem *item = m_page.lvWebSites->item(row - 1);
     return item ? item->data(sourceRole).toString() : QString();
+}
+
+QString ScriptsPageController::scriptFileName(int row) const
+{
+    const QListWidgetItem *item = m_page.lvWebSites->item(row - 1);
+    return item ? item->data(fileNameRole).toString() : QString();
 }
 
 bool ScriptsPageController::isTurnedOn(int row) const

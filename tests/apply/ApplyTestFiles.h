@@ -3,6 +3,7 @@
 // A file table over real MP3 files in a temporary folder, with new tags and
 // album art set the way the lookup page leaves them.
 
+#include "common/CoverArt.h"
 #include "common/Mp3Fixture.h"
 #include "filetable/AlbumArtFiles.h"
 #include "filetable/FileTable.h"
@@ -35,17 +36,28 @@ inline int addSong(FileTable &table, const QString &path, const TagFields &newTa
     return row;
 }
 
+inline QByteArray savedAsAlbumArt(const QImage &image, const QString &tempFolder, int row)
+{
+    const QString path = AlbumArtFiles::pathFor(tempFolder, row);
+    if (!image.save(path, "JPEG", 90))
+        qFatal("could not write %s", qPrintable(path));
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
 // A small real JPEG as the downloaded album art of `row`; returns its bytes.
 inline QByteArray addAlbumArt(const QString &tempFolder, int row, QRgb colour = 0xff3060a0)
 {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(colour);
-    const QString path = AlbumArtFiles::pathFor(tempFolder, row);
-    if (!image.save(path, "JPEG"))
-        qFatal("could not write %s", qPrintable(path));
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
+    return savedAsAlbumArt(image, tempFolder, row);
+}
+
+// A cover of real size (see CoverArt) as the downloaded album art of `row`.
+inline QByteArray addCoverArt(const QString &tempFolder, int row)
+{
+    return savedAsAlbumArt(CoverArt::image(quint32(row + 1)), tempFolder, row);
 }
 
 inline QByteArray contentOf(const QString &path)

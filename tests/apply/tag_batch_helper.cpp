@@ -22,6 +22,7 @@
 #include <QFile>
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -31,10 +32,13 @@ void writeFirstHalfOfFiles(const QList<FileEditEntry> &entries)
 {
     const qsizetype half = entries.size() / 2;
     for (qsizetype i = 0; i <= half && i < entries.size(); ++i) {
-        const FileEdit &edit = entries.at(i).edit;
-        if (!entries.at(i).copyPath.isEmpty())
+        FileEditEntry entry = entries.at(i);
+        const FileEdit &edit = entry.edit;
+        if (!entry.copyPath.isEmpty())
             continue; // its copy is already written, not yet in place
         const int fd = ::open(QFile::encodeName(edit.path).constData(), O_RDWR);
+        if (!entry.restoreHeads(fd))
+            std::abort();
         if (i < half)
             RegionWriter::write(fd, edit);
         else

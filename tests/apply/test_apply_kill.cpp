@@ -17,7 +17,10 @@
 // moments, lets recovery finish what the run's journal holds (as the next
 // start of the program does), and checks every file afterwards: at its old
 // or its new place and never at both, with its old or its new tag, its audio
-// whole and readable by TagLib.
+// whole and readable by TagLib. The files with album art get it embedded in
+// the same write: a file has its new tag exactly when it holds its picture.
+// One picture is a cover of real size, so that file's tag no longer fits and
+// it is written through a new file.
 // The destination is on another file system where the machine has one, so
 // that the moves are copies.
 class TestApplyKill : public QObject
@@ -36,6 +39,7 @@ private:
         QString state; // the run's journal folder
         QStringList files;
         QList<TagFields> oldTags;
+        QList<QByteArray> pictures; // empty for a file without album art
     };
     struct Tally
     {
@@ -85,8 +89,9 @@ TestApplyKill::Round TestApplyKill::prepare(int number)
             qFatal("could not write %s", qPrintable(path));
         round.files.append(path);
         round.oldTags.append(*TagFile::read(path));
-        if (i % 2 == 0)
-            ApplyTestFiles::addAlbumArt(round.temp, i);
+        round.pictures.append(i == 0 ? ApplyTestFiles::addCoverArt(round.temp, i)
+                              : i % 2 == 0 ? ApplyTestFiles::addAlbumArt(round.temp, i)
+                                           : QByteArray());
     }
     return round;
 }
@@ -130,11 +135,15 @@ void TestApplyKill::check(const Round &round, Tally &tally)
         }();
         QVERIFY2(!places.isEmpty(), qPrintable(name + " is lost"));
         for (const QString &place : places) {
-            QVERIFY2(ApplyTestFiles::contentOf(place).contains(audio), qPrintable(place + ": audio damaged"));
+            const QByteArray content = ApplyTestFiles::contentOf(place);
+            QVERIFY2(content.contains(audio), qPrintable(place + ": audio damaged"));
             const std::optional<TagFields> tag = TagFile::read(place);
             QVERIFY2(tag, qPrintable(place + ": not readable"));
             const bool isNew = *tag == ApplyKillFiles::newTag(i);
             QVERIFY2(isNew || *tag == round.oldTags.at(i), qPrintable(place + ": tag is neither old nor new"));
+            const QByteArray &picture = round.pictures.at(i);
+            if (!picture.isEmpty())
+                QVERIFY2(content.contains(picture) == isNew, qPrintable(place + ": tag and picture disagree"));
             tally.newTags += isNew;
         }
         tally.moved += places.contains(newPlace);

@@ -8,10 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// An apply run (tags written in place and through new files, files moved
-// into new folders, album art placed) is undone: every file is back at its
-// place with exactly its old bytes, and nothing the run made is left. A file
-// changed since the run is skipped and named; the others are still undone.
+// An apply run (tags written in place and through new files, covers of
+// real size embedded in the tags, files moved into new folders or left in
+// place, album art placed) is undone: every file is back at its place with
+// exactly its old bytes, and nothing the run made is left. A file changed
+// since the run is skipped and named; the others are still undone.
 class TestUndoLastRun : public QObject
 {
     Q_OBJECT
@@ -26,15 +27,18 @@ private:
 
 void TestUndoLastRun::undoRestoresEveryByte_data()
 {
+    QTest::addColumn<bool>("moveFiles");
     QTest::addColumn<bool>("otherFileSystem");
     QTest::addColumn<bool>("changeOneFile");
-    QTest::newRow("moves within one file system") << false << false;
-    QTest::newRow("moves across file systems") << true << false;
-    QTest::newRow("a file changed after the run") << false << true;
+    QTest::newRow("moves within one file system") << true << false << false;
+    QTest::newRow("moves across file systems") << true << true << false;
+    QTest::newRow("a file changed after the run") << true << false << true;
+    QTest::newRow("tags and covers only, no moves") << false << false << false;
 }
 
 void TestUndoLastRun::undoRestoresEveryByte()
 {
+    QFETCH(bool, moveFiles);
     QFETCH(bool, otherFileSystem);
     QFETCH(bool, changeOneFile);
     QTemporaryDir dir;
@@ -46,11 +50,13 @@ void TestUndoLastRun::undoRestoresEveryByte()
     const QString temp = dir.filePath("temp/");
     QDir().mkpath(temp);
 
-    // Songs 0, 2, 4 have a tag with room (written in place), 1, 3, 5 only
-    // ID3v1 (written through a new file); the even ones have album art.
+    // Songs 0, 2, 4 have a tag with room, 1, 3, 5 only ID3v1 (written
+    // through a new file); songs 0 and 2 get a small picture that fits the
+    // old tag (written in place), 4 a real-size cover that does not.
     FileTable table;
     QList<ApplyRun::Item> items;
     QHash<QString, QByteArray> original;
+    QHash<QString, QByteArray> covers;
     for (int i = 0; i < FileCount; ++i) {
         const QString path = dir.filePath(QStringLiteral("in/song %1.mp3").arg(i));
         QDir().mkpath(QFileInfo(path).path());
@@ -62,20 +68,28 @@ void TestUndoLastRun::undoRestoresEveryByte()
                                                   QStringLiteral("Title %1").arg(i), QString::number(i + 1)));
         table.setChanged(row, true);
         if (i % 2 == 0)
-            ApplyTestFiles::addAlbumArt(temp, row);
+            covers.insert(path, i == 4 ? ApplyTestFiles::addCoverArt(temp, row) : ApplyTestFiles::addAlbumArt(temp, row));
         items.append({true, row});
     }
     WizardOptions options;
     options.writeId3v1 = true;
     options.writeId3v2 = true;
     options.albumArt = true;
+    options.embedArt = true;
+    options.newPath = options.newFile = moveFiles;
     options.pathTemplate = destination->path() + QStringLiteral("/%artist%/%album%/");
     SilentApplyView view;
     const ApplyRun::Result result = ApplyRun(table, temp, options, view).ApplyChanges(items);
-    QCOMPARE(result.filesMoved, FileCount);
+    QCOMPARE(result.filesMoved, moveFiles ? FileCount : 0);
     QCOMPARE(result.rowsFailed, 0);
     QVERIFY(result.undoable);
-    QVERIFY(MoveTestFiles::entriesUnder(dir.filePath("in")).isEmpty());
+    if (moveFiles)
+        QVERIFY(MoveTestFiles::entriesUnder(dir.filePath("in")).isEmpty());
+    for (const int row : {0, 2, 4}) {
+        const QString originalPath = dir.filePath(QStringLiteral("in/song %1.mp3").arg(row));
+        QVERIFY(ApplyTestFiles::contentOf(table.row(row).path).contains(covers.value(originalPath)));
+    }
+    QVERIFY(covers.value(dir.filePath("in/song 4.mp3")).size() > 8 * 1024);
 
     // Another program rewrites song 3 where the run put it.
     const QString changed = table.row(3).path;

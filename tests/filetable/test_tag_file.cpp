@@ -267,7 +267,9 @@ private slots:
         const QString pipe = dir.filePath("pipe.mp3");
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         QCOMPARE(TagFile::read(pipe), std::nullopt);
-        QVERIFY(!WriteTag(true, true, NewTag, pipe));
+        QCOMPARE(WriteTag(true, true, NewTag, pipe).error, QStringLiteral("The file cannot be read."));
+        QCOMPARE(WriteTag(true, true, NewTag, dir.filePath("folder.mp3")).error,
+                 QStringLiteral("The file cannot be read."));
     }
 
     void fileWithoutReadPermissionIsPassedOver()
@@ -279,7 +281,7 @@ private slots:
         QVERIFY(Mp3Fixture::writeTagged(path, OldTag));
         QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
         QCOMPARE(TagFile::read(path), std::nullopt);
-        QVERIFY(!WriteTag(true, true, NewTag, path));
+        QCOMPARE(WriteTag(true, true, NewTag, path).error, QStringLiteral("The file cannot be read."));
     }
 
     // ---- writing ----
@@ -593,7 +595,7 @@ private slots:
         QVERIFY(Mp3Fixture::writeTagged(path, OldTag));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
         const QByteArray before = bytesOf(path);
-        QVERIFY(!WriteTag(true, true, NewTag, path));
+        QCOMPARE(WriteTag(true, true, NewTag, path).error, QStringLiteral("The file is read-only."));
         QCOMPARE(bytesOf(path), before);
         QCOMPARE(leftovers(dir), QStringList{"a.mp3"});
     }

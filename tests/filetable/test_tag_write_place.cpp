@@ -1,8 +1,12 @@
+#include "common/CoverArt.h"
 #include "common/Mp3Fixture.h"
 #include "filetable/TagFile.h"
 #include "filetable/write/FileIdentity.h"
+#include "filetable/write/TagWriteBatch.h"
+#include "filetable/write/WriteJournal.h"
 
 #include <QDir>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +22,9 @@ private slots:
     void writeGoesInPlaceWhenItFits_data();
     void writeGoesInPlaceWhenItFits();
     void withoutJournalEveryWriteGoesThroughACopy();
+    void fileRewrittenBeforeTheCommitIsLeftAlone();
+    void journalKeepsTheCoverOutOfASmallEdit();
+    void journalsStartedAtOnceAreAllKept();
 
 private:
     static QByteArray contentOf(const QString &path)
@@ -116,6 +123,76 @@ void TestTagWritePlace::withoutJournalEveryWriteGoesThroughACopy()
     QCOMPARE(TagFile::read(path), std::optional(tag));
     QVERIFY(!FileIdentity::ofPath(path)->isSameFileAs(before));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.mp3", "state"}));
+}
+
+// A batch writes in place some time after it read the file. When another
+// program rewrote the file in between, that program's bytes stay: the tag
+// is reported as not written.
+void TestTagWritePlace::fileRewrittenBeforeTheCommitIsLeftAlone()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.mp3");
+    QVERIFY(Mp3Fixture::writeTagged(path, {"Old", "Old", "Old", "1", "Rock", "1999"}, Mp3Fixture::V1AndV2, 3, 400));
+    const std::unique_ptr<WriteJournal> journal = WriteJournal::start(WriteJournal::RunKind::Apply);
+    QVERIFY(journal);
+    QStringList lateErrors;
+    TagWriteBatch batch(journal.get(), [&lateErrors](int, const QString &error) { lateErrors << error; });
+    QVERIFY(TagFile::writeInto(batch, true, true, {"New", "New", "New", "2", "Jazz", "2001"}, path));
+    QCOMPARE(batch.pendingCount(), 1);
+
+    QVERIFY(Mp3Fixture::writeTagged(path, {"Someone", "Else", "Entirely Else", "7", "Pop", "2020"},
+                                    Mp3Fixture::V1AndV2, 3, 400));
+    const QByteArray theirs = contentOf(path);
+    QVERIFY(!batch.commit());
+    QCOMPARE(lateErrors, QStringList{"The file was changed while its tag was being written."});
+    QCOMPARE(contentOf(path), theirs);
+    journal->end();
+}
+
+// A tag holding a real-size cover, rewritten in place with new values of
+// the same lengths: the journal keeps the changed bytes, not the picture.
+void TestTagWritePlace::journalKeepsTheCoverOutOfASmallEdit()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.mp3");
+    QVERIFY(Mp3Fixture::writeTagged(path, {"Old", "Old", "Old", "1", "Rock", "1999"}, Mp3Fixture::V1AndV2, 3, 400));
+    const QByteArray cover = CoverArt::jpeg();
+    const auto writeInOneRun = [&path](const TagFields &tag, const QByteArray &picture) -> qint64 {
+        const std::unique_ptr<WriteJournal> journal = WriteJournal::start(WriteJournal::RunKind::Apply);
+        if (!journal)
+            return -1;
+        TagWriteBatch batch(journal.get());
+        if (!TagFile::writeInto(batch, true, true, tag, path, 0, picture) || !batch.commit())
+            return -1;
+        journal->end();
+        return QFileInfo(journal->path()).size();
+    };
+    QVERIFY(writeInOneRun({"Old", "Old", "Old", "1", "Rock", "1999"}, cover) > cover.size()); // the cover is new
+    const FileIdentity withCover = *FileIdentity::ofPath(path);
+
+    const qint64 journalSize = writeInOneRun({"New", "New", "New", "2", "Jazz", "2001"}, cover);
+    QVERIFY(FileIdentity::ofPath(path)->isSameFileAs(withCover));
+    QVERIFY(contentOf(path).contains(cover));
+    QCOMPARE(TagFile::read(path)->genre, QStringLiteral("Jazz"));
+    QVERIFY2(journalSize > 0 && journalSize < 2048, qPrintable(QString::number(journalSize)));
+}
+
+// Runs started one right after the other in one process (within one
+// millisecond, often) each get a journal of their own, named in the order
+// they started.
+void TestTagWritePlace::journalsStartedAtOnceAreAllKept()
+{
+    std::vector<std::unique_ptr<WriteJournal>> journals;
+    QStringList paths;
+    for (int i = 0; i < 20; ++i) {
+        journals.push_back(WriteJournal::start(WriteJournal::RunKind::Apply));
+        QVERIFY(journals.back());
+        paths << journals.back()->path();
+    }
+    QStringList sorted = paths;
+    sorted.sort();
+    QCOMPARE(sorted, paths);
+    QCOMPARE(QSet<QString>(paths.cbegin(), paths.cend()).size(), paths.size());
 }
 
 QTEST_GUILESS_MAIN(TestTagWritePlace)

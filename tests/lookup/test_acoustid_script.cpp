@@ -13,8 +13,8 @@
 namespace {
 
 const QByteArray json = "application/json; charset=utf-8";
-const QByteArray recordingPath = "/ws/2/recording/cd2e7c47-16f5-46c6-a37c-a1eb7bf599ff";
-const QString officialAlbumCover = "/caa/release-group/ddaa2d4d-314e-3e7c-b1d0-f6d207f5aa2f/front-500";
+const QByteArray recordingPath = "/ws/2/recording/af578913-c456-4d27-bb69-612c8cea0799";
+const QString officialAlbumCover = "/caa/release-group/4a9fc107-02b4-3bb6-9206-4e1d74db4357/front-500";
 
 QUrlQuery queryOf(const QByteArray &path)
 {
@@ -55,8 +55,8 @@ void AcoustIdScriptTest::initTestCase()
 void AcoustIdScriptTest::init()
 {
     m_server = std::make_unique<WebTestServer>();
-    m_server->page("/v2/lookup", lookupTestData("acoustid-lookup-m83.json"), json);
-    m_server->page(recordingPath, lookupTestData("musicbrainz-recording-m83.json"), json);
+    m_server->page("/v2/lookup", lookupTestData("acoustid-lookup-focus.json"), json);
+    m_server->page(recordingPath, lookupTestData("musicbrainz-recording-focus.json"), json);
     m_run = std::make_unique<ShippedScriptRun>(
         "AcoustID.als", QMap<QString, QString>{{"ApiAddress", m_server->address("/v2/")},
                                                {"MusicBrainzAddress", m_server->address("/ws/2/")},
@@ -86,10 +86,11 @@ void AcoustIdScriptTest::picksTheMatch_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QStringList>("fields");
 
-    const QStringList officialAlbum{"M83", "Before the Dawn Heals Us", "Lower Your Eyelids to Die With the Sun",
-                                    "17", "Shoegaze", "2005"};
-    QTest::newRow("the official album, not the compilation listed first") << "acoustid-lookup-m83.json" << officialAlbum;
-    QTest::newRow("the best score among several, not the first") << "acoustid-lookup-scores.json" << officialAlbum;
+    const QStringList officialAlbum{"Focus", "Ship of Memories", "Hocus Pocus", "10", "Progressive rock", "1988"};
+    QTest::newRow("the recording on an official album, not the compilations listed first")
+        << "acoustid-lookup-focus.json" << officialAlbum;
+    QTest::newRow("the best score among several with recordings, not the first")
+        << "acoustid-lookup-scores.json" << officialAlbum;
 }
 
 void AcoustIdScriptTest::picksTheMatch()
@@ -109,8 +110,7 @@ void AcoustIdScriptTest::withoutMusicBrainzTheMatchStillNamesTheSong()
     m_server->page(recordingPath, "<html>busy</html>", "text/html", 503);
     const ScriptResult result = m_run->lookUp(m_mp3, "", "", "");
     QVERIFY(result.found);
-    QCOMPARE(fieldsOf(result), (QStringList{"M83", "Before the Dawn Heals Us",
-                                            "Lower Your Eyelids to Die With the Sun", "", "", ""}));
+    QCOMPARE(fieldsOf(result), (QStringList{"Focus", "Ship of Memories", "Hocus Pocus", "", "", ""}));
     QVERIFY2(m_run->status().contains("MusicBrainz answered 503"), qPrintable(m_run->status()));
     QCOMPARE(m_run->coverUrl(), m_server->address(officialAlbumCover));
 }

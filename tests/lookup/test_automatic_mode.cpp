@@ -243,19 +243,19 @@ void AutomaticModeTest::untaggedFilesIdentifiedByTheirSound()
         const bool isKnown = query.queryItemValue("fingerprint", QUrl::FullyDecoded) == knownPrint
                              && query.queryItemValue("client") == "test-key";
         socket->write(WebTestServer::answer(200, "application/json",
-                                            lookupTestData(isKnown ? "acoustid-lookup-m83.json"
+                                            lookupTestData(isKnown ? "acoustid-lookup-focus.json"
                                                                    : "acoustid-lookup-empty.json")));
         socket->disconnectFromHost();
     });
-    f.server.page("/ws/2/recording/cd2e7c47-16f5-46c6-a37c-a1eb7bf599ff",
-                  lookupTestData("musicbrainz-recording-m83.json"), "application/json");
+    f.server.page("/ws/2/recording/af578913-c456-4d27-bb69-612c8cea0799",
+                  lookupTestData("musicbrainz-recording-focus.json"), "application/json");
     QImage cover(64, 64, QImage::Format_RGB32);
     cover.fill(Qt::darkCyan);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     QVERIFY(buffer.open(QIODevice::WriteOnly) && cover.save(&buffer, "JPEG"));
     // The Cover Art Archive sends the picture from elsewhere.
-    f.server.redirect("/caa/release-group/ddaa2d4d-314e-3e7c-b1d0-f6d207f5aa2f/front-500", "/img/front.jpg", 307);
+    f.server.redirect("/caa/release-group/4a9fc107-02b4-3bb6-9206-4e1d74db4357/front-500", "/img/front.jpg", 307);
     f.server.page("/img/front.jpg", jpeg, "image/jpeg");
 
     QFile script(f.scriptsFolder() + "AcoustID.als");
@@ -277,8 +277,7 @@ void AutomaticModeTest::untaggedFilesIdentifiedByTheirSound()
     QCOMPARE(f.fileEntries(), (QStringList{"Track 07.mp3", "! Track 08.mp3"}));
     const TagFields found = f.window->fileTable().row(0).newTag;
     QCOMPARE((QStringList{found.artist, found.album, found.title, found.track, found.genre, found.year}),
-             (QStringList{"M83", "Before the Dawn Heals Us", "Lower Your Eyelids to Die With the Sun", "17",
-                          "Shoegaze", "2005"}));
+             (QStringList{"Focus", "Ship of Memories", "Hocus Pocus", "10", "Progressive rock", "1988"}));
     QCOMPARE(f.pictureBytes(0), jpeg);
     QCOMPARE(f.window->fileTable().row(1).newTag.artist, QString());
     QVERIFY2(f.status().contains("AcoustID: nothing found"), qPrintable(f.status()));

@@ -211,12 +211,13 @@ void LookupBindingTest::errorTexts()
     error.description = "Division by zero";
     error.line = 4;
     error.column = 9;
-    QCOMPARE(ScriptErrorText::reportEntry(error, "/m/a b.mp3"),
-             QString("Error #: 11  Description: Division by zero\r\nLine: 4  Column: 9\r\nFile: /m/a b.mp3")
+    QCOMPARE(ScriptErrorText::reportEntry(error, "Web Site.als", "/m/a b.mp3"),
+             QString("Error #: 11  Description: Division by zero\r\nLine: 4  Column: 9\r\n"
+                     "Script: Web Site.als\r\nFile: /m/a b.mp3")
                  + QChar(0));
-    QCOMPARE(ScriptErrorText::boxMessage(error, "/m/a b.mp3"),
+    QCOMPARE(ScriptErrorText::boxMessage(error, "Web Site.als", "/m/a b.mp3"),
              QString("The following script error occurred: 11\r\n\r\n\"Division by zero\"\r\nLine: 4\r\n"
-                     "Column: 9\r\nFile: /m/a b.mp3"));
+                     "Column: 9\r\nScript: Web Site.als\r\nFile: /m/a b.mp3"));
     QCOMPARE(ScriptErrorText::boxTitle, QString("Script Error"));
 }
 
@@ -224,7 +225,8 @@ void LookupBindingTest::reportEntries()
 {
     vbs::ErrorInfo first{5, "one", {}, 1, 2};
     vbs::ErrorInfo second{13, "two", {}, 3, 4};
-    const QString report = ScriptErrorText::reportEntry(first, "/a") + ScriptErrorText::reportEntry(second, "/a");
+    const QString report = ScriptErrorText::reportEntry(first, "S.als", "/a")
+        + ScriptErrorText::reportEntry(second, "S.als", "/a");
     const QStringList entries = ScriptErrorText::entries(report);
     QCOMPARE(entries.size(), 2);
     QVERIFY(entries[1].startsWith("Error #: 13  Description: two"));

@@ -147,14 +147,22 @@ void LookupPageTest::tryOrderFromTheSelectedScript()
     QCOMPARE(f.page().cboScript->currentIndex(), 2);
 }
 
+// The box and the report name the failing script's file, counted among the
+// scripts turned on: "B Off" is skipped, so the second box is "C Syntax"'s.
 void LookupPageTest::scriptErrorBoxAndReport()
 {
     LookupWindowFixture f;
     f.addFile("a.mp3");
     f.writeScript("A Broken", "Function GetTagInfo(p, a, b, t)\n  Dim x\n  x = 1 / 0\nEnd Function\n");
-    f.writeScript("B Syntax", "Function GetTagInfo(p, a, b, t)\n  If Then\nEnd Function\n");
-    f.writeLoggingScript("C Fine", notFound);
-    f.goTo(3);
+    f.writeScript("B Off", "Function GetTagInfo(p, a, b, t)\n  Err.Raise 5\nEnd Function\n");
+    f.writeScript("C Syntax", "Function GetTagInfo(p, a, b, t)\n  If Then\nEnd Function\n");
+    f.writeLoggingScript("D Fine", notFound);
+    f.goTo(2);
+    QListWidget *list = f.window->scriptsPage->lvWebSites;
+    const QRect box = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.topLeft() + QPoint(8, box.height() / 2));
+    QCOMPARE(list->item(1)->checkState(), Qt::Unchecked);
+    f.click(NavigationBar::Next);
 
     const QString path = f.dir.filePath("a.mp3");
     QCOMPARE(f.boxes.shown.size(), 2);
@@ -162,15 +170,18 @@ void LookupPageTest::scriptErrorBoxAndReport()
     QVERIFY2(first.startsWith("The following script error occurred: 11\r\n\r\n\"Division by zero\"\r\nLine: 3\r\n"
                               "Column: "),
              qPrintable(first));
-    QVERIFY(first.endsWith("\r\nFile: " + path));
+    QVERIFY2(first.endsWith("\r\nScript: A Broken.als\r\nFile: " + path), qPrintable(first));
     QCOMPARE(f.boxes.shown[1].title, QString("Script Error"));
+    QVERIFY2(f.boxes.shown[1].text.endsWith("\r\nLine: 2\r\nColumn: 6\r\nScript: C Syntax.als\r\nFile: " + path),
+             qPrintable(f.boxes.shown[1].text));
 
     // The report keeps both failing tries, the script that found nothing adds none.
     const QStringList entries = f.lookup().ErrorReport().split(QChar(0), Qt::SkipEmptyParts);
     QCOMPARE(entries.size(), 2);
     QVERIFY2(entries[0].startsWith("Error #: 11  Description: Division by zero\r\nLine: 3  Column: "),
              qPrintable(entries[0]));
-    QVERIFY(entries[0].endsWith("\r\nFile: " + path));
+    QVERIFY2(entries[0].endsWith("\r\nScript: A Broken.als\r\nFile: " + path), qPrintable(entries[0]));
+    QVERIFY2(entries[1].endsWith("\r\nScript: C Syntax.als\r\nFile: " + path), qPrintable(entries[1]));
     const int column = first.section("Column: ", 1).section("\r\n", 0, 0).toInt();
     QVERIFY(column > 0);
     QVERIFY(entries[0].contains(QStringLiteral("Line: 3  Column: %1\r\n").arg(column)));

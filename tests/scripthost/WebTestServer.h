@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 class WebTestServer : public QObject
 {
@@ -28,15 +29,11 @@ public:
     };
     using Handler = std::function<void(QTcpSocket *, const Request &)>;
 
-    WebTestServer()
-    {
-        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { acceptAll(); });
-        m_server.listen(QHostAddress::LocalHost, 0);
-    }
+    WebTestServer() : WebTestServer(std::make_unique<QTcpServer>(), QStringLiteral("http")) {}
 
     QUrl url(const QString &path) const
     {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+        return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(m_scheme).arg(m_server->serverPort()).arg(path));
     }
     QString address(const QString &path) const { return url(path).toString(); }
 
@@ -114,6 +111,17 @@ public:
     }
     static QByteArray deflate(const QByteArray &data) { return qCompress(data, 9).mid(4); }
 
+protected:
+    // A server that takes its connections from `server` (for instance one
+    // that speaks TLS), reached by addresses of `scheme`. A connection is
+    // handled once the server offers it: for TLS, after the handshake.
+    WebTestServer(std::unique_ptr<QTcpServer> server, QString scheme)
+        : m_server(std::move(server)), m_scheme(std::move(scheme))
+    {
+        QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] { acceptAll(); });
+        m_server->listen(QHostAddress::LocalHost, 0);
+    }
+
 private:
     static QByteArray reasonOf(int status)
     {
@@ -149,7 +157,7 @@ private:
 
     void acceptAll()
     {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             m_sockets.append(socket);
             auto *buffer = new QByteArray;
             QObject::connect(socket, &QObject::destroyed, [buffer] { delete buffer; });
@@ -198,7 +206,8 @@ private:
         return true;
     }
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
+    QString m_scheme;
     QHash<QByteArray, Handler> m_handlers;
     QList<Request> m_requests;
     QList<QPointer<QTcpSocket>> m_sockets;

@@ -1,6 +1,7 @@
 // The transfer layer against a real loopback server: answers, redirects,
 // compression, bad servers, the bounds, stops, and charset decoding.
 
+#include "SecureWebTestServer.h"
 #include "WebTestServer.h"
 
 #include "scripthost/http/HttpClient.h"
@@ -9,9 +10,6 @@
 #include "scripthost/http/HttpWait.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QSslKey>
-#include <QSslServer>
 #include <QTest>
 
 Q_DECLARE_METATYPE(HttpError)
@@ -232,30 +230,54 @@ private slots:
 
     void refusesACertificateItCannotVerify()
     {
-        auto read = [](const char *name) {
-            QFile file(QStringLiteral(VODOVEV_TEST_DATA "/web/") + name);
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        };
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(QSslCertificate(read("selfsigned-cert.pem")));
-        tls.setPrivateKey(QSslKey(read("selfsigned-key.pem"), QSsl::Rsa));
-        QSslServer tlsServer;
-        tlsServer.setSslConfiguration(tls);
-        QVERIFY(tlsServer.listen(QHostAddress::LocalHost, 0));
-        connect(&tlsServer, &QSslServer::pendingConnectionAvailable, &tlsServer, [&] {
-            while (QTcpSocket *socket = tlsServer.nextPendingConnection())
-                connect(socket, &QIODevice::readyRead, socket, [socket] {
-                    socket->write(WebTestServer::answer(200, "text/plain", "secret page"));
-                });
-        });
+        SecureWebTestServer secure;
+        secure.page("/", "secret page", "text/plain");
 
         HttpClient client;
         HttpRequest request;
-        request.url = QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(tlsServer.serverPort()));
+        request.url = secure.url("/");
         const HttpResponse response = fetch(client, request);
         QCOMPARE(response.error, HttpError::Network);
         QVERIFY(response.body.isEmpty());
         QVERIFY2(response.errorText.contains("certificate", Qt::CaseInsensitive), qPrintable(response.errorText));
+        QVERIFY(secure.requests().isEmpty());
+    }
+
+    // A redirect stays on https, or the transfer ends there: what was asked
+    // over TLS (and the answer) never crosses the network in the clear.
+    void secureRedirectsStaySecure_data()
+    {
+        QTest::addColumn<int>("redirectStatus");
+        QTest::newRow("302") << 302;
+        QTest::newRow("307") << 307;
+    }
+    void secureRedirectsStaySecure()
+    {
+        QFETCH(int, redirectStatus);
+        const TrustedTestCertificate trust;
+        SecureWebTestServer secure;
+        WebTestServer plain;
+        secure.page("/page", "secure page", "text/plain");
+        secure.redirect("/to-https", secure.address("/page").toLatin1(), redirectStatus);
+        secure.redirect("/to-http", plain.address("/page").toLatin1(), redirectStatus);
+        plain.page("/page", "plain page", "text/plain");
+        HttpClient client;
+        HttpRequest request;
+
+        request.url = secure.url("/to-https");
+        HttpResponse response = fetch(client, request);
+        QCOMPARE(response.error, HttpError::None);
+        QCOMPARE(response.body, QByteArray("secure page"));
+        QCOMPARE(response.finalUrl, secure.url("/page"));
+
+        request.url = secure.url("/to-http");
+        response = fetch(client, request);
+        QCOMPARE(response.error, HttpError::Redirects);
+        QVERIFY(response.body.isEmpty());
+        QVERIFY2(response.errorText.contains("insecure") && response.errorText.contains(plain.address("/page")),
+                 qPrintable(response.errorText));
+        QVERIFY(plain.requests().isEmpty());
+        QCOMPARE(secure.paths(), (QList<QByteArray>{"/to-https", "/page", "/to-http"}));
     }
 
     void notAWebAddressFails_data()

@@ -3,7 +3,6 @@
 #include "filetable/write/FileIdentity.h"
 
 #include <QByteArray>
-#include <QDataStream>
 #include <QString>
 
 // A tag write worked out in memory before the file is touched. The file is
@@ -37,13 +36,3 @@ struct FileEdit
         return {path, after, newHead, oldHead, newTail, oldTail};
     }
 };
-
-inline QDataStream &operator<<(QDataStream &out, const FileEdit &edit)
-{
-    return out << edit.path << edit.before << edit.oldHead << edit.newHead << edit.oldTail << edit.newTail;
-}
-
-inline QDataStream &operator>>(QDataStream &in, FileEdit &edit)
-{
-    return in >> edit.path >> edit.before >> edit.oldHead >> edit.newHead >> edit.oldTail >> edit.newTail;
-}

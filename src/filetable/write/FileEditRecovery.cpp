@@ -53,29 +53,38 @@ Outcome finishByCopy(const FileEdit &edit, const QString &copyPath, int fd, File
     return placed ? Outcome::Finished : Outcome::ChangedSince;
 }
 
+Outcome finish(const FileEditEntry &entry, const FileIdentity &now, int fd, FileIdentity *after)
+{
+    const FileEdit &edit = entry.edit;
+    if (now.isSameFileAs(edit.before)) {
+        if (entry.copyPath.isEmpty())
+            return finishInPlace(edit, fd, after);
+        if (now == edit.before)
+            return finishByCopy(edit, entry.copyPath, fd, after);
+        return Outcome::ChangedSince;
+    }
+    if (!entry.copyPath.isEmpty() && RegionWriter::holdsNew(fd, edit)) {
+        *after = now; // the copy had replaced the file
+        return Outcome::AlreadyDone;
+    }
+    return Outcome::ChangedSince;
+}
+
 } // namespace
 
 namespace FileEditRecovery {
 
-Outcome rollForward(const FileEditEntry &entry, FileIdentity *after)
+Outcome rollForward(const FileEditEntry &recorded, FileIdentity *after)
 {
-    const FileEdit &edit = entry.edit;
+    FileEditEntry entry = recorded;
     if (!entry.copyPath.isEmpty())
         ::unlink(native(entry.copyPath).constData()); // gone already when it replaced the file
-    const int fd = ::open(native(edit.path).constData(), O_RDWR | O_CLOEXEC);
+    const int fd = ::open(native(entry.edit.path).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return Outcome::ChangedSince;
     const std::optional<FileIdentity> now = FileIdentity::ofDescriptor(fd);
-    Outcome outcome = Outcome::ChangedSince;
-    if (now && now->isSameFileAs(edit.before)) {
-        if (entry.copyPath.isEmpty())
-            outcome = finishInPlace(edit, fd, after);
-        else if (*now == edit.before)
-            outcome = finishByCopy(edit, entry.copyPath, fd, after);
-    } else if (now && !entry.copyPath.isEmpty() && RegionWriter::holdsNew(fd, edit)) {
-        *after = *now; // the copy had replaced the file
-        outcome = Outcome::AlreadyDone;
-    }
+    // The heads come back only while the file holds the bytes the journal knows.
+    const Outcome outcome = now && entry.restoreHeads(fd) ? finish(entry, *now, fd, after) : Outcome::ChangedSince;
     ::close(fd);
     return outcome;
 }

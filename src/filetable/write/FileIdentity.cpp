@@ -4,15 +4,11 @@
 
 #include <sys/stat.h>
 
-namespace {
-
-FileIdentity fromStat(const struct stat &info)
+FileIdentity FileIdentity::fromStat(const struct stat &status)
 {
-    return {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
-            qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+            qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
-
-} // namespace
 
 std::optional<FileIdentity> FileIdentity::ofDescriptor(int fd)
 {

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+struct stat;
+
 // Which file a path or descriptor leads to, and its state: the journal
 // records it so that recovery and undo touch a file only while it is still
 // the one they expect.
@@ -15,6 +17,7 @@ struct FileIdentity
     qint64 size = -1;
     qint64 modifiedNs = 0;
 
+    static FileIdentity fromStat(const struct stat &status);
     static std::optional<FileIdentity> ofDescriptor(int fd);
     // Follows links: the identity of the file a link points to.
     static std::optional<FileIdentity> ofPath(const QString &path);

@@ -2,17 +2,34 @@
 
 #include "filetable/write/FileIdentity.h"
 #include "filetable/write/FileEdit.h"
+#include "filetable/write/HeadChange.h"
 
 #include <QDataStream>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// A tag write as the journal keeps it.
+// A tag write as the journal keeps it. The journal holds only the bytes of
+// the heads that differ (see HeadChange): an entry read back has empty heads
+// in `edit` until restoreHeads() reads the rest from the file.
 struct FileEditEntry
 {
     FileEdit edit;
     QString copyPath; // the hidden copy that replaces the file; empty when written in place
+    HeadChange headChange; // as read from the journal
+
+    // Puts the whole old and new heads into `edit` from `headChange` and
+    // the file open at `fd`. False when the file no longer holds what the
+    // journal recorded.
+    bool restoreHeads(int fd)
+    {
+        const std::optional<HeadChange::Heads> heads = headChange.rebuild(fd);
+        if (!heads)
+            return false;
+        edit.oldHead = heads->oldHead;
+        edit.newHead = heads->newHead;
+        return true;
+    }
 };
 
 // A file moved by a run: a song, or album art the run placed.
@@ -43,12 +60,17 @@ struct JournalRecord
 
 inline QDataStream &operator<<(QDataStream &out, const FileEditEntry &entry)
 {
-    return out << entry.edit << entry.copyPath;
+    const FileEdit &edit = entry.edit;
+    // An entry read back and never restored still has its change.
+    const bool restored = !edit.oldHead.isEmpty() || !edit.newHead.isEmpty();
+    const HeadChange head = restored ? HeadChange::between(edit.oldHead, edit.newHead) : entry.headChange;
+    return out << edit.path << edit.before << head << edit.oldTail << edit.newTail << entry.copyPath;
 }
 
 inline QDataStream &operator>>(QDataStream &in, FileEditEntry &entry)
 {
-    return in >> entry.edit >> entry.copyPath;
+    FileEdit &edit = entry.edit;
+    return in >> edit.path >> edit.before >> entry.headChange >> edit.oldTail >> edit.newTail >> entry.copyPath;
 }
 
 inline QDataStream &operator<<(QDataStream &out, const MoveEntry &move)

@@ -8,22 +8,6 @@
 
 namespace {
 
-QByteArray readAt(int fd, qint64 offset, qint64 length)
-{
-    QByteArray bytes(length, Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < length) {
-        const ssize_t got = ::pread(fd, bytes.data() + done, size_t(length - done), offset + done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += got;
-    }
-    bytes.truncate(done);
-    return bytes;
-}
-
 // Each byte is the old or the new one at its place (a missing byte counts
 // as not yet written when the region grows).
 bool eachByteOneOf(const QByteArray &found, const QByteArray &first, const QByteArray &second)
@@ -59,8 +43,8 @@ bool holdsOldOrNew(int fd, const FileEdit &edit)
     const qint64 larger = std::max(edit.oldSize(), edit.newSize());
     if (!now || now->size < smaller || now->size > larger)
         return false;
-    const QByteArray head = readAt(fd, 0, edit.oldHead.size());
-    const QByteArray tail = readAt(fd, edit.audioEnd(), now->size - edit.audioEnd());
+    const QByteArray head = WholeWrites::readAt(fd, 0, edit.oldHead.size());
+    const QByteArray tail = WholeWrites::readAt(fd, edit.audioEnd(), now->size - edit.audioEnd());
     return head.size() == edit.oldHead.size() && eachByteOneOf(head, edit.oldHead, edit.newHead)
            && eachByteOneOf(tail, edit.oldTail, edit.newTail);
 }
@@ -69,8 +53,8 @@ bool holdsNew(int fd, const FileEdit &edit)
 {
     const std::optional<FileIdentity> now = FileIdentity::ofDescriptor(fd);
     const qint64 tailAt = edit.newSize() - edit.newTail.size();
-    return now && now->size == edit.newSize() && readAt(fd, 0, edit.newHead.size()) == edit.newHead
-           && readAt(fd, tailAt, edit.newTail.size()) == edit.newTail;
+    return now && now->size == edit.newSize() && WholeWrites::readAt(fd, 0, edit.newHead.size()) == edit.newHead
+           && WholeWrites::readAt(fd, tailAt, edit.newTail.size()) == edit.newTail;
 }
 
 } // namespace RegionWriter

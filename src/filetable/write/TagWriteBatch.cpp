@@ -23,6 +23,11 @@ QString errorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+QString changedMeanwhile()
+{
+    return QStringLiteral("The file was changed while its tag was being written.");
+}
+
 } // namespace
 
 TagWriteBatch::TagWriteBatch(WriteJournal *journal, LateFailure lateFailure)
@@ -44,13 +49,20 @@ QString TagWriteBatch::add(const FileEdit &edit, int token)
     if (fd < 0)
         return errno == EACCES || errno == EROFS ? QStringLiteral("The file is read-only.")
                                                  : QStringLiteral("The file cannot be read.");
-    const std::optional<FileIdentity> now = FileIdentity::ofDescriptor(fd);
-    if (!now || *now != edit.before) {
+    if (FileIdentity::ofDescriptor(fd) != edit.before) {
         ::close(fd);
-        return QStringLiteral("The file was changed while its tag was being written.");
+        return changedMeanwhile();
     }
+    return add(edit, fd, token);
+}
 
-    Pending pending{{edit, QString()}, token, fd, false};
+QString TagWriteBatch::add(const FileEdit &edit, int fd, int token)
+{
+    if (edit.isEmpty()) {
+        ::close(fd);
+        return {};
+    }
+    Pending pending{{edit, QString(), {}}, token, fd, false};
     if (!edit.fitsInPlace() || !m_journal) {
         const OnePassCopy copy = OnePassCopy::write(fd, edit);
         ::close(fd);
@@ -101,6 +113,11 @@ void TagWriteBatch::writePending()
     for (Pending &pending : m_pending) {
         if (!pending.entry.copyPath.isEmpty() || pending.failed)
             continue;
+        // Another program may have written the file since its edit was made.
+        if (FileIdentity::ofDescriptor(pending.fd) != pending.entry.edit.before) {
+            fail(pending, changedMeanwhile());
+            continue;
+        }
         if (const int error = RegionWriter::write(pending.fd, pending.entry.edit)) {
             // Put the old bytes back, so that the file is not left half new.
             RegionWriter::write(pending.fd, pending.entry.edit.reversed(pending.entry.edit.before));

@@ -12,7 +12,8 @@ class WriteJournal;
 // Writes tag edits in batches with one commit each (group commit):
 //  1. the batch's edits, old and new bytes, are appended to the journal and
 //     the journal is flushed, once for the batch;
-//  2. edits that fit are written in place; the others were written as hidden
+//  2. edits that fit are written in place, each file checked just before
+//     to be still as its edit found it; the others were written as hidden
 //     copies when they were added;
 //  3. the files are flushed: one syncfs per file system holding several of
 //     them, else fdatasync;
@@ -41,8 +42,14 @@ public:
     TagWriteBatch &operator=(const TagWriteBatch &) = delete;
 
     // Takes the edit into the batch; an empty text, or why the file cannot
-    // be written. The file must still be the one the edit was made from.
+    // be written. The file is opened again and must still be the one the
+    // edit was made from.
     QString add(const FileEdit &edit, int token = 0);
+
+    // The same for a file the caller read the edit from through `fd`
+    // (opened for reading and writing), which the batch now owns: the file
+    // is not opened again.
+    QString add(const FileEdit &edit, int fd, int token);
 
     // Commits the files added so far. Returns false when any of them failed.
     bool commit();

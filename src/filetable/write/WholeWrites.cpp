@@ -29,6 +29,24 @@ int writeFrom(int fd, const QByteArray &bytes, qint64 offset)
 
 } // namespace
 
+QByteArray readAt(int fd, qint64 offset, qint64 length)
+{
+    if (offset < 0 || length <= 0)
+        return {};
+    QByteArray bytes(length, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(fd, bytes.data() + done, size_t(length - done), offset + done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
 int write(int fd, const QByteArray &bytes)
 {
     return writeFrom(fd, bytes, -1);

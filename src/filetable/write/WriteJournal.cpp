@@ -10,6 +10,7 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr quint32 RecordMark = 0x564a5231; // "VJR1"
+constexpr quint32 RecordMark = 0x564a5232; // "VJR2": heads kept as their differences
 constexpr int FrameBytes = 12;              // mark, length, checksum
 
 QByteArray native(const QString &path)
@@ -102,10 +103,14 @@ QString WriteJournal::folder()
 
 std::unique_ptr<WriteJournal> WriteJournal::start(RunKind kind)
 {
-    const QString name = QStringLiteral("%1/run-%2-%3.journal")
+    // The sequence number keeps apart the journals one process starts
+    // within one millisecond, in the order they started.
+    static std::atomic<quint32> started{0};
+    const QString name = QStringLiteral("%1/run-%2-%3-%4.journal")
                              .arg(folder())
                              .arg(QDateTime::currentMSecsSinceEpoch(), 15, 10, QLatin1Char('0'))
-                             .arg(::getpid());
+                             .arg(::getpid())
+                             .arg(started++, 6, 10, QLatin1Char('0'));
     const int fd = ::open(native(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return nullptr;

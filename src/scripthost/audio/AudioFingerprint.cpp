@@ -34,11 +34,11 @@ AudioFingerprint AudioFingerprint::of(const QString &path, int maxSeconds)
     result.durationSeconds = int(decoder.lengthInFrames() / decoder.sampleRate());
 
     Context context(chromaprint_new(CHROMAPRINT_ALGORITHM_DEFAULT));
-    if (!context || !chromaprint_start(context.get(), decoder.sampleRate(), decoder.channels()))
+    if (!context || !chromaprint_start(context.get(), decoder.sampleRate(), 1))
         fail(path, "the fingerprinter could not start");
     bool fed = true;
     decoder.decode(int64_t(maxSeconds) * decoder.sampleRate(), [&](const int16_t *samples, int frames) {
-        fed = chromaprint_feed(context.get(), samples, frames * decoder.channels()) != 0;
+        fed = chromaprint_feed(context.get(), samples, frames) != 0;
         return fed;
     });
     if (!fed || !chromaprint_finish(context.get()))
