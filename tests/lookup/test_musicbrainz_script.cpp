@@ -414,8 +414,10 @@ void MusicBrainzScriptTest::keepsMusicBrainzRequestsOneSecondApartAcrossFiles()
 
     QCOMPARE(arrivals.size(), 4);
     for (qsizetype i = 1; i < arrivals.size(); ++i)
-        // A few milliseconds for the way from the client to the server.
-        QVERIFY2(arrivals[i] - arrivals[i - 1] >= 995, qPrintable(QStringLiteral("request %1 came %2 ms after the one before")
+        // The server notes a request when the shared event loop gets to it,
+        // which can be late by some tens of milliseconds on a busy machine;
+        // the pacing itself is measured exactly in the host's own tests.
+        QVERIFY2(arrivals[i] - arrivals[i - 1] >= 900, qPrintable(QStringLiteral("request %1 came %2 ms after the one before")
                                                                     .arg(i).arg(arrivals[i] - arrivals[i - 1])));
 }
 
