@@ -1,5 +1,7 @@
 #include "naming/FileOperations.h"
 
+#include "filetable/write/WholeWrites.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,12 +86,7 @@ int RemoveFile(const QString &path)
 
 int SyncFolder(const QString &folder)
 {
-    const int descriptor = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return errno;
-    const int error = resultOf(::fsync(descriptor));
-    ::close(descriptor);
-    return error;
+    return WholeWrites::syncFolder(folder);
 }
 
 int MakeMissingFolders(const QString &folder, QStringList *created)
