@@ -4,6 +4,7 @@
 #include "filetable/write/WriteJournal.h"
 #include "naming/FileMover.h"
 #include "naming/NameFitting.h"
+#include "naming/PartialCopy.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,19 +16,6 @@ using Type = JournalRecord::Type;
 
 constexpr int HighestNumberedName = 999;
 
-bool sameContent(const QString &first, const QString &second)
-{
-    QFile a(first);
-    QFile b(second);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
-        return false;
-    while (!a.atEnd()) {
-        if (a.read(1 << 16) != b.read(1 << 16))
-            return false;
-    }
-    return true;
-}
-
 // The arrived copy of `from`: at `to` or at one of its numbered names.
 QString arrivedCopy(const QString &from, const QString &to)
 {
@@ -38,7 +26,7 @@ QString arrivedCopy(const QString &from, const QString &to)
             : target.absolutePath() + u'/' + NumberedName(target.fileName(), number);
         if (!QFileInfo::exists(candidate))
             return {};
-        if (sameContent(from, candidate))
+        if (HaveSameContent(from, candidate))
             return candidate;
     }
     return {};

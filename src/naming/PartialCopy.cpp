@@ -57,8 +57,9 @@ bool openNewPartialFile(QFile &partial, const QString &folder)
     return false;
 }
 
-// Reads both files again and compares them byte for byte.
-bool haveSameContent(const QString &first, const QString &second)
+} // namespace
+
+bool HaveSameContent(const QString &first, const QString &second)
 {
     QFile a(first);
     QFile b(second);
@@ -73,8 +74,6 @@ bool haveSameContent(const QString &first, const QString &second)
             return true;
     }
 }
-
-} // namespace
 
 PartialCopy CopyToPartialFile(const QString &source, const QString &folder)
 {
@@ -96,7 +95,7 @@ PartialCopy CopyToPartialFile(const QString &source, const QString &folder)
         return failed(partial, QStringLiteral("The copy could not be saved to disk: %1").arg(FileOperations::ErrorText(errno)));
     partial.close();
 
-    if (!haveSameContent(source, partial.fileName()))
+    if (!HaveSameContent(source, partial.fileName()))
         return failed(partial, QStringLiteral("The copy did not match the original."));
     return {partial.fileName(), QString()};
 }

@@ -17,3 +17,7 @@ struct PartialCopy
 // then reads both back and compares them byte for byte.
 // On any failure the partial file is removed and the source is untouched.
 PartialCopy CopyToPartialFile(const QString &source, const QString &folder);
+
+// Reads both files and compares them byte for byte; false when either
+// cannot be read to its end.
+bool HaveSameContent(const QString &first, const QString &second);
