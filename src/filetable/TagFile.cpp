@@ -107,7 +107,7 @@ TagWriteResult TagFile::writeInto(TagWriteBatch &batch, bool writeV1, bool write
         file.identity().size, [&file](qint64 offset, qint64 size) { return file.readAt(offset, size); });
     if (!layout)
         return failure(QStringLiteral("The file is not a readable MP3 file."));
-    const TagEdit edit = TagEdit::make(*layout, writeV1, writeV2, tag, *track, writeV2 ? frontCover : QByteArray());
+    const TagEdit edit = TagEdit::make(*layout, writeV1, writeV2, tag, *track, frontCover);
     if (!edit.error.isEmpty())
         return failure(edit.error);
     const FileEdit bytes = fileEdit(file, *layout, edit);
