@@ -61,12 +61,10 @@ QByteArray frame(const JournalRecord &record)
     return framed + payload;
 }
 
-bool isEndedRun(const QList<JournalRecord> &records, JournalRecord::RunKind *kind)
+bool isEndedRun(const QList<JournalRecord> &records)
 {
-    if (records.isEmpty() || records.first().type != JournalRecord::Type::RunStart)
-        return false;
-    *kind = records.first().kind;
-    return records.last().type == JournalRecord::Type::RunEnd;
+    return !records.isEmpty() && records.first().type == JournalRecord::Type::RunStart
+           && records.last().type == JournalRecord::Type::RunEnd;
 }
 
 // A lock held by a live run; a journal nobody holds belongs to a run that
@@ -214,8 +212,7 @@ void WriteJournal::pruneOlderRuns() const
     for (const QString &file : journalFiles()) {
         if (file >= m_path)
             break;
-        RunKind kind;
-        if (!isEndedRun(read(file), &kind))
+        if (!isEndedRun(read(file)))
             continue;
         const int fd = ::open(native(file).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
