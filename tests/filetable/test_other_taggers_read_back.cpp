@@ -4,13 +4,13 @@
 // the cover is ours, and the audio is untouched.
 
 #include "common/CoverArt.h"
+#include "common/Id3v2Bytes.h"
 #include "common/Mp3Fixture.h"
 #include "filetable/TagFile.h"
 #include "filetable/write/TagWriteBatch.h"
 #include "filetable/write/WriteJournal.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -35,12 +35,6 @@ QByteArray runMutagen(const QStringList &arguments)
 QJsonObject mutagenDump(const QString &path)
 {
     return QJsonDocument::fromJson(runMutagen({QStringLiteral("dump"), path})).object();
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The bytes between the ID3v2 tag (its size is a syncsafe number) and an
@@ -102,13 +96,13 @@ void TestOtherTaggersReadBack::mutagenReadsWhatWeWrote()
     QVERIFY(Mp3Fixture::writeAudio(path, 200));
     runMutagen({QStringLiteral("write"), path, QString::number(mutagenVersion)});
     const QJsonObject before = mutagenDump(path);
-    const QByteArray audioBefore = audioOf(contentOf(path));
+    const QByteArray audioBefore = audioOf(Id3v2Bytes::readAll(path));
 
     const QByteArray cover = withCover ? CoverArt::jpeg() : QByteArray();
     QVERIFY(writeWithCover(path, {"New Artist", "New Album", "New Title", "4", "Britpop", "1995"}, cover));
 
     const QJsonObject after = mutagenDump(path);
-    QCOMPARE(audioOf(contentOf(path)), audioBefore);
+    QCOMPARE(audioOf(Id3v2Bytes::readAll(path)), audioBefore);
     // mutagen still finds the audio; it estimates the length from the file's
     // size, which the ID3v1 tag we add makes 128 bytes (8 ms here) larger.
     QVERIFY(qAbs(after["length"].toDouble() - before["length"].toDouble()) < 0.01);
