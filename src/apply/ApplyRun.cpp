@@ -12,11 +12,9 @@
 #include "naming/NamingTemplates.h"
 
 #include <QFile>
-#include <QScopeGuard>
-
-#include <QSet>
-
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSet>
 
 #include <utility>
 

@@ -2,8 +2,8 @@
 
 #include "app/WizardOptions.h"
 #include "apply/RunRecovery.h"
-#include "naming/BatchMover.h"
 #include "filetable/write/JournalRecord.h"
+#include "naming/BatchMover.h"
 #include "naming/MoveQueue.h"
 
 #include <QList>
