@@ -1,8 +1,7 @@
 #include "filetable/write/HeadChange.h"
 
+#include "filetable/write/JournalChecksum.h"
 #include "filetable/write/WholeWrites.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 
@@ -11,11 +10,6 @@ namespace {
 // Changes fewer than this many unchanged bytes apart go into one piece: a
 // piece costs more than a few bytes in the journal.
 constexpr qsizetype MinUnchanged = 16;
-
-quint32 checksum(const QByteArray &bytes)
-{
-    return quint32(::crc32(0L, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
-}
 
 // The head without its padding.
 qsizetype contentLength(const QByteArray &head)
@@ -71,8 +65,8 @@ HeadChange HeadChange::between(const QByteArray &oldHead, const QByteArray &newH
     HeadChange change;
     change.oldLength = oldHead.size();
     change.newLength = newHead.size();
-    change.oldChecksum = checksum(oldHead);
-    change.newChecksum = checksum(newHead);
+    change.oldChecksum = journalChecksum(oldHead);
+    change.newChecksum = journalChecksum(newHead);
 
     const qsizetype oldContent = contentLength(oldHead);
     const qsizetype newContent = contentLength(newHead);
@@ -108,7 +102,7 @@ std::optional<HeadChange::Heads> HeadChange::rebuild(int fd) const
 {
     const auto checked = [this](const Heads &heads) -> std::optional<Heads> {
         if (heads.oldHead.size() == oldLength && heads.newHead.size() == newLength
-            && checksum(heads.oldHead) == oldChecksum && checksum(heads.newHead) == newChecksum)
+            && journalChecksum(heads.oldHead) == oldChecksum && journalChecksum(heads.newHead) == newChecksum)
             return heads;
         return std::nullopt;
     };

@@ -1,5 +1,6 @@
 #include "filetable/write/WriteJournal.h"
 
+#include "filetable/write/JournalChecksum.h"
 #include "filetable/write/WholeWrites.h"
 
 #include <QCoreApplication>
@@ -7,8 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
-
-#include <zlib.h>
 
 #include <atomic>
 #include <cerrno>
@@ -24,11 +23,6 @@ constexpr int FrameBytes = 12;              // mark, length, checksum
 QByteArray native(const QString &path)
 {
     return QFile::encodeName(path);
-}
-
-quint32 checksum(const QByteArray &bytes)
-{
-    return quint32(::crc32(0L, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
 }
 
 void putWord(QByteArray &to, quint32 word)
@@ -57,7 +51,7 @@ QByteArray frame(const JournalRecord &record)
     framed.reserve(FrameBytes + payload.size());
     putWord(framed, RecordMark);
     putWord(framed, quint32(payload.size()));
-    putWord(framed, checksum(payload));
+    putWord(framed, journalChecksum(payload));
     return framed + payload;
 }
 
@@ -182,7 +176,7 @@ QList<JournalRecord> WriteJournal::read(const QString &path)
         if (qsizetype(length) > bytes.size() - at - FrameBytes)
             break;
         const QByteArray payload = bytes.mid(at + FrameBytes, length);
-        if (checksum(payload) != wordAt(bytes, at + 8))
+        if (journalChecksum(payload) != wordAt(bytes, at + 8))
             break;
         QDataStream in(payload);
         in.setVersion(QDataStream::Qt_6_0);
