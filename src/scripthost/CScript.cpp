@@ -16,7 +16,7 @@ namespace {
 
 // What a file that cannot be decoded raises: "Invalid procedure call or
 // argument", with a description that says why.
-constexpr qint32 kInvalidCallNumber = 5;
+constexpr qint32 kInvalidCallNumber = qint32(vbs::ErrorCode::InvalidCall);
 
 // Every parameter is text: the script's value is converted, never changed.
 QString textArg(vbs::Args args, size_t index)
