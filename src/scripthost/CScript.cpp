@@ -133,5 +133,5 @@ BrowserControl &CScript::browser() const
 void CScript::updateStatus(const QString &text)
 {
     if (m_status)
-        m_status->appendStatusText(QStringLiteral("\r\n") + text);
+        m_status->appendStatusLine(text);
 }
