@@ -43,8 +43,8 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
     End If
     On Error GoTo 0
 
-    If Not FetchJson(ApiAddress & "lookup?client=" & UrlEncode(key) & "&meta=recordings+releasegroups+compress" _
-                     & "&duration=" & seconds & "&fingerprint=" & UrlEncode(soundPrint), "AcoustID", answer) Then Exit Function
+    If Not FetchJson(ApiAddress & "lookup?client=" & FormatInternet(key) & "&meta=recordings+releasegroups+compress" _
+                     & "&duration=" & seconds & "&fingerprint=" & FormatInternet(soundPrint), "AcoustID", answer) Then Exit Function
     If Not BestMatch(answer, match) Then
         UpdateStatus "AcoustID: nothing found"
         Exit Function
@@ -262,20 +262,4 @@ Function TextOf(item, key)
     If Not item.Exists(key) Then Exit Function
     If IsNull(item(key)) Then Exit Function
     TextOf = CStr(item(key))
-End Function
-
-' Percent-encodes everything but letters, digits and - _ . ~ (keys and
-' fingerprints are ASCII).
-Function UrlEncode(text)
-    Dim i, code
-    UrlEncode = ""
-    For i = 1 To Len(text)
-        code = AscW(Mid(text, i, 1))
-        If (code >= 48 And code <= 57) Or (code >= 65 And code <= 90) Or (code >= 97 And code <= 122) _
-           Or code = 45 Or code = 95 Or code = 46 Or code = 126 Then
-            UrlEncode = UrlEncode & ChrW(code)
-        Else
-            UrlEncode = UrlEncode & "%" & Right("0" & Hex(code And 255), 2)
-        End If
-    Next
 End Function

@@ -72,9 +72,9 @@ End Sub
 Function SearchHits(artist, title, hits)
     Dim answer
     SearchHits = False
-    If Not FetchJson("search?q=" & UrlEncode("artist:""" & artist & """ track:""" & title & """"), answer) Then Exit Function
+    If Not FetchJson("search?q=" & FormatInternet("artist:""" & artist & """ track:""" & title & """"), answer) Then Exit Function
     If UBound(answer("data")) < 0 Then
-        If Not FetchJson("search?q=" & UrlEncode(artist & " " & title), answer) Then Exit Function
+        If Not FetchJson("search?q=" & FormatInternet(artist & " " & title), answer) Then Exit Function
     End If
     hits = answer("data")
     SearchHits = True
@@ -232,40 +232,4 @@ Function TextOf(item, key)
     If Not item.Exists(key) Then Exit Function
     If IsNull(item(key)) Then Exit Function
     TextOf = CStr(item(key))
-End Function
-
-' Percent-encodes the UTF-8 bytes of everything but letters, digits and - _ . ~
-Function UrlEncode(text)
-    Dim i, code, low
-    UrlEncode = ""
-    i = 1
-    Do While i <= Len(text)
-        code = AscW(Mid(text, i, 1))
-        If code < 0 Then code = code + 65536
-        If code >= &HD800& And code <= &HDBFF& And i < Len(text) Then
-            low = AscW(Mid(text, i + 1, 1))
-            If low < 0 Then low = low + 65536
-            code = &H10000& + (code - &HD800&) * 1024 + (low - &HDC00&)
-            i = i + 1
-        End If
-        If (code >= 48 And code <= 57) Or (code >= 65 And code <= 90) Or (code >= 97 And code <= 122) _
-           Or code = 45 Or code = 95 Or code = 46 Or code = 126 Then
-            UrlEncode = UrlEncode & ChrW(code)
-        ElseIf code < &H80& Then
-            UrlEncode = UrlEncode & Hex2(code)
-        ElseIf code < &H800& Then
-            UrlEncode = UrlEncode & Hex2(&HC0& + code \ 64) & Hex2(&H80& + (code And 63))
-        ElseIf code < &H10000& Then
-            UrlEncode = UrlEncode & Hex2(&HE0& + code \ 4096) & Hex2(&H80& + ((code \ 64) And 63)) _
-                        & Hex2(&H80& + (code And 63))
-        Else
-            UrlEncode = UrlEncode & Hex2(&HF0& + code \ 262144) & Hex2(&H80& + ((code \ 4096) And 63)) _
-                        & Hex2(&H80& + ((code \ 64) And 63)) & Hex2(&H80& + (code And 63))
-        End If
-        i = i + 1
-    Loop
-End Function
-
-Function Hex2(byteValue)
-    Hex2 = "%" & Right("0" & Hex(byteValue), 2)
 End Function

@@ -16,7 +16,7 @@ namespace {
 
 // What a file that cannot be decoded raises: "Invalid procedure call or
 // argument", with a description that says why.
-constexpr qint32 kInvalidCallNumber = 5;
+constexpr qint32 kInvalidCallNumber = qint32(vbs::ErrorCode::InvalidCall);
 
 // Every parameter is text: the script's value is converted, never changed.
 QString textArg(vbs::Args args, size_t index)
@@ -133,5 +133,5 @@ BrowserControl &CScript::browser() const
 void CScript::updateStatus(const QString &text)
 {
     if (m_status)
-        m_status->appendStatusText(QStringLiteral("\r\n") + text);
+        m_status->appendStatusLine(text);
 }

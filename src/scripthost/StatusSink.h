@@ -13,4 +13,7 @@ public:
     // Every status line arrives as CR LF followed by the line, so the box
     // starts with an empty line and never ends with a line break.
     virtual void appendStatusText(const QString &text) = 0;
+
+    // One status line, in the form appendStatusText() expects.
+    void appendStatusLine(const QString &line) { appendStatusText(QStringLiteral("\r\n") + line); }
 };

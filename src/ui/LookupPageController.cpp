@@ -434,5 +434,5 @@ void LookupPageController::showScriptError(const QString &message)
 void LookupPageController::showStatusLine(const QString &line)
 {
     if (m_parts.status)
-        m_parts.status->appendStatusText(QStringLiteral("\r\n") + line);
+        m_parts.status->appendStatusLine(line);
 }

@@ -53,7 +53,7 @@ std::optional<HttpResponse> AnswerCache::find(const HttpRequest &request)
         return std::nullopt;
     m_entries.splice(m_entries.begin(), m_entries, found.value());
     if (m_status)
-        m_status->appendStatusText(QStringLiteral("\r\n%1 (cached)").arg(request.url.toDisplayString()));
+        m_status->appendStatusLine(request.url.toDisplayString() + QStringLiteral(" (cached)"));
     return m_entries.front().response;
 }
 

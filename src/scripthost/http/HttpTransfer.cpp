@@ -36,9 +36,9 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
                == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-void removeHeader(HttpRequest &request, const QByteArray &name)
+void removeHeader(QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &name)
 {
-    request.headers.removeIf([&name](const auto &header) {
+    headers.removeIf([&name](const auto &header) {
         return header.first.compare(name, Qt::CaseInsensitive) == 0;
     });
 }
@@ -163,9 +163,7 @@ void HttpTransfer::readHeaders()
     m_response.headers = m_reply->rawHeaderPairs();
     if (ContentDecoder::decodes(m_reply->rawHeader("Content-Encoding"))) {
         // It counts the compressed bytes, not the body the caller gets.
-        m_response.headers.removeIf([](const auto &header) {
-            return header.first.compare("Content-Length", Qt::CaseInsensitive) == 0;
-        });
+        removeHeader(m_response.headers, "Content-Length");
     }
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > m_maxBytes) {
@@ -262,10 +260,10 @@ void HttpTransfer::followRedirect()
     if (becomesGet) {
         m_request.method = "GET";
         m_request.body.clear();
-        removeHeader(m_request, "Content-Type");
+        removeHeader(m_request.headers, "Content-Type");
     }
     if (!sameOrigin(from, to))
-        removeHeader(m_request, "Authorization");
+        removeHeader(m_request.headers, "Authorization");
     m_request.url = to;
     m_response.finalUrl = to;
     sendWhenAllowed();

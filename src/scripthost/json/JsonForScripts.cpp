@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr qint32 kInvalidCall = 5;
-
 vbs::Variant toVariant(const QJsonValue &value);
 
 vbs::Variant numberOf(double number)
@@ -81,8 +79,9 @@ vbs::Variant parse(const QString &text)
         // Qt's offset is where its reader stopped, one past the character it
         // could not take.
         const int failed = std::max(error.offset - 1, 0);
-        throw vbs::ScriptError(kInvalidCall, QStringLiteral("Invalid JSON at ") + placeOf(utf8, failed) + QStringLiteral(": ")
-                                                 + error.errorString());
+        throw vbs::ScriptError(qint32(vbs::ErrorCode::InvalidCall),
+                               QStringLiteral("Invalid JSON at ") + placeOf(utf8, failed) + QStringLiteral(": ")
+                                   + error.errorString());
     }
     // Qt's reader takes an object or an array at the top, nothing else.
     return document.isArray() ? arrayOf(document.array()) : objectOf(document.object());
