@@ -34,8 +34,6 @@ QStringList wrapped(const QString &paragraph, const QFontMetrics &metrics, int w
     return lines;
 }
 
-} // namespace
-
 // The paragraphs as lines of at most `width`.
 QStringList wrappedAll(const QStringList &paragraphs, const QFontMetrics &metrics, int width, bool &shortened)
 {
@@ -44,6 +42,8 @@ QStringList wrappedAll(const QStringList &paragraphs, const QFontMetrics &metric
         lines += wrapped(paragraph, metrics, width, shortened);
     return lines;
 }
+
+} // namespace
 
 Fitted fit(const QString &text, const QFontMetrics &metrics, int width, int maxLines)
 {

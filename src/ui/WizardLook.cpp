@@ -17,6 +17,18 @@ bool tahomaInstalled()
     return installed;
 }
 
+// Makes the label's font smaller, in quarter-point steps and not below 7
+// points, while `tooBig` says the text does not fit with that font.
+template <typename TooBig>
+void shrinkWhile(QLabel *label, TooBig tooBig)
+{
+    QFont smaller = label->font();
+    while (tooBig(smaller) && smaller.pointSizeF() > 7.0) {
+        smaller.setPointSizeF(smaller.pointSizeF() - 0.25);
+        label->setFont(smaller);
+    }
+}
+
 } // namespace
 
 QString faceName()
@@ -41,21 +53,14 @@ QFont font(double pointSize, bool bold, bool italic)
 
 void shrinkToFit(QLabel *label)
 {
-    QFont smaller = label->font();
-    while (label->heightForWidth(label->width()) > label->height()
-           && smaller.pointSizeF() > 7.0) {
-        smaller.setPointSizeF(smaller.pointSizeF() - 0.25);
-        label->setFont(smaller);
-    }
+    shrinkWhile(label, [label](const QFont &) { return label->heightForWidth(label->width()) > label->height(); });
 }
 
 void shrinkToOneLine(QLabel *label, int width)
 {
-    QFont smaller = label->font();
-    while (QFontMetrics(smaller).horizontalAdvance(label->text()) > width && smaller.pointSizeF() > 7.0) {
-        smaller.setPointSizeF(smaller.pointSizeF() - 0.25);
-        label->setFont(smaller);
-    }
+    shrinkWhile(label, [label, width](const QFont &font) {
+        return QFontMetrics(font).horizontalAdvance(label->text()) > width;
+    });
 }
 
 void setBackground(QWidget *widget, const QColor &colour)

@@ -341,6 +341,11 @@ void Interpreter::handleStatementError(ScriptError &e, const Stmt &s, Frame &f)
 {
     if (!e.hasPosition())
         e.setPosition(s.line, s.column);
+    resumeOrThrow(e, f);
+}
+
+void Interpreter::resumeOrThrow(const ScriptError &e, const Frame &f)
+{
     if (!f.resumeNext || e.number() == kStoppedErrorNumber)
         throw e;
     setErr(e);
@@ -378,9 +383,7 @@ bool Interpreter::evalCondition(const Expr &e, Frame &f, bool onError)
     try {
         return Coerce::toCondition(eval(e, f));
     } catch (ScriptError &error) {
-        if (!f.resumeNext || error.number() == kStoppedErrorNumber)
-            throw;
-        setErr(error);
+        resumeOrThrow(error, f);
         return onError;
     }
 }
@@ -462,9 +465,7 @@ Flow Interpreter::execSelect(const SelectStmt &s, Frame &f)
     try {
         subject = eval(*s.subject, f);
     } catch (ScriptError &e) {
-        if (!f.resumeNext || e.number() == kStoppedErrorNumber)
-            throw;
-        setErr(e);
+        resumeOrThrow(e, f);
         return Flow::Normal; // matches no case at all
     }
     const bool subjectHard = isHardTyped(*s.subject);
@@ -476,9 +477,7 @@ Flow Interpreter::execSelect(const SelectStmt &s, Frame &f)
                 const std::optional<int> cmp = Ops::compare({subject, subjectHard}, {value, isHardTyped(*valueExpr)});
                 match = cmp && *cmp == 0;
             } catch (ScriptError &e) {
-                if (!f.resumeNext || e.number() == kStoppedErrorNumber)
-                    throw;
-                setErr(e);
+                resumeOrThrow(e, f);
                 match = true;
             }
             if (match)
@@ -500,9 +499,7 @@ static bool isIntegerType(const Variant &v)
 // which Resume Next records in Err as well.
 Flow Interpreter::runUninitializedLoop(const Block &body, Frame &f, ScriptError &startError, ErrorCode errorAtEnd)
 {
-    if (!f.resumeNext || startError.number() == kStoppedErrorNumber)
-        throw startError;
-    setErr(startError);
+    resumeOrThrow(startError, f);
     const Flow flow = execBlock(body, f);
     if (flow == Flow::ExitFor)
         return Flow::Normal;
@@ -673,9 +670,7 @@ Flow Interpreter::execWith(const WithStmt &s, Frame &f)
         if (!object.isObject())
             raiseError(ErrorCode::ObjectRequired);
     } catch (ScriptError &e) {
-        if (!f.resumeNext || e.number() == kStoppedErrorNumber)
-            throw;
-        setErr(e);
+        resumeOrThrow(e, f);
         object = Variant();
     }
     f.withObjects.push_back(std::move(object));

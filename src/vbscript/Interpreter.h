@@ -188,6 +188,9 @@ private:
     void execAssign(const AssignStmt &s, Frame &f);
     bool appendInPlace(const AssignStmt &s, Frame &f);
     void handleStatementError(ScriptError &e, const Stmt &s, Frame &f);
+    // Under On Error Resume Next the error goes into Err and the run goes on;
+    // otherwise, and always for a stop, it is thrown on.
+    void resumeOrThrow(const ScriptError &e, const Frame &f);
 
     // Expressions (InterpreterExpressions.cpp).
     Variant eval(const Expr &e, Frame &f);

@@ -499,7 +499,7 @@ Variant logicalNot(const Variant &a0)
     case VarType::String: // "True" and "#FALSE#" are Booleans first; "1" a number
         if (const auto word = Coerce::parseBoolWord(a.asString()))
             return Variant(!*word);
-        return Variant::fromLong(qint32(~toIntOperand(a).value));
+        [[fallthrough]];
     default: return Variant::fromLong(qint32(~toIntOperand(a).value));
     }
 }

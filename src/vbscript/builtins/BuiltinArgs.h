@@ -29,6 +29,15 @@ inline bool given(Args args, int i) { return i < int(args.size()) && !isMissing(
 
 [[noreturn]] inline void invalidArgument() { raiseError(ErrorCode::InvalidCall); }
 
+// Null in any argument raises 94 before the others are checked.
+inline void refuseNull(Args args)
+{
+    for (const Variant &v : args) {
+        if (v.isNull())
+            raiseError(ErrorCode::InvalidUseOfNull);
+    }
+}
+
 // A whole-number argument (banker's rounding); 94 for Null, 6 beyond Long.
 inline qint32 longArg(const Variant &v) { return toLong(v); }
 

@@ -272,15 +272,6 @@ Variant timeValue(BuiltinState &, Args a)
     return Variant::fromDate(DateSerial::timePart(dateArg(a[0])));
 }
 
-// Null in any argument raises 94 before the others are checked.
-void refuseNull(Args a)
-{
-    for (const Variant &v : a) {
-        if (v.isNull())
-            raiseError(ErrorCode::InvalidUseOfNull);
-    }
-}
-
 Variant monthName(BuiltinState &, Args a)
 {
     refuseNull(a);

@@ -90,10 +90,7 @@ Variant inStr(BuiltinState &, Args a)
 
 Variant inStrRev(BuiltinState &, Args a)
 {
-    for (const Variant &v : a) {
-        if (v.isNull())
-            raiseError(ErrorCode::InvalidUseOfNull);
-    }
+    refuseNull(a);
     const QString s = text(a[0]);
     const QString find = text(a[1]);
     qint32 start = given(a, 2) ? longArg(a[2]) : -1;
@@ -154,10 +151,7 @@ QString replaceMatches(QStringView text, const TextFinder &finder, qsizetype fin
 
 Variant replace(BuiltinState &, Args a)
 {
-    for (const Variant &v : a) {
-        if (v.isNull())
-            raiseError(ErrorCode::InvalidUseOfNull);
-    }
+    refuseNull(a);
     const QString s = text(a[0]);
     const QString find = text(a[1]);
     const QString with = text(a[2]);
