@@ -9,7 +9,8 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-base-dev-tools
           libtag1-dev zlib1g-dev libxml2-dev libpcre2-dev libgl-dev python3 fonts-dejavu-core
           librsvg2-bin dpkg-dev file desktop-file-utils appstream
-          libchromaprint-dev libmpg123-dev libchromaprint-tools lame python3-mutagen)
+          libchromaprint-dev libmpg123-dev libchromaprint-tools lame python3-mutagen
+          libxcb1-dev)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -27,13 +28,17 @@ install_missing() {
   fi
 }
 
+# build [target...]: configures into build/ and builds the targets named,
+# or everything (tests and benchmarks too) when none is named.
 build() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j "$(nproc)"
+  local targets=()
+  for target in "$@"; do targets+=(--target "$target"); done
+  cmake --build build -j "$(nproc)" "${targets[@]}"
 }
 
 case "${1:-run}" in
-  run)   install_missing; build; exec ./build/vodovev ;;
+  run)   install_missing; build vodovev; exec ./build/vodovev ;;
   test)  install_missing; build
          cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" ;;
   build) install_missing; build ;;

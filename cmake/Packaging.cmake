@@ -25,6 +25,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/vodovev/vodovev)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded when a script first asks for a fingerprint, so dpkg-shlibdeps,
+# which reads only the linked libraries, cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libchromaprint1)
 # Lookups and album art travel over HTTPS, whose certificates are checked.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ca-certificates)
 

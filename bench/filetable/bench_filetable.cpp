@@ -1,5 +1,6 @@
 // Prints figures for adding generated MP3 files through FileAdder (the code
-// behind Add Folder) and for writing tags with WriteTag.
+// behind Add Folder), for the bytes each file costs to read against a bare
+// TagLib read of the same files, and for writing tags with WriteTag.
 //   bench_filetable [file counts...]     default: 2000 20000
 #include "common/Mp3Fixture.h"
 #include "filetable/FileAdder.h"
@@ -13,9 +14,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <taglib/mpegfile.h>
+#include <taglib/tag.h>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -88,6 +95,76 @@ void benchAdding(int count)
     std::printf("  peak memory of the process so far: %.1f MiB\n", peakMemoryKiB() / 1024.0);
 }
 
+// The process's own I/O counters: bytes it asked the kernel for (rchar) and
+// bytes the kernel fetched from storage for it (read_bytes).
+struct IoCounters
+{
+    qint64 asked = 0;
+    qint64 fromStorage = 0;
+};
+
+IoCounters ioCounters()
+{
+    IoCounters counters;
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return counters;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar: "))
+            counters.asked = line.mid(7).toLongLong();
+        else if (line.startsWith("read_bytes: "))
+            counters.fromStorage = line.mid(12).toLongLong();
+    }
+    return counters;
+}
+
+// Asks the kernel to forget the file's cached pages, so the next read comes
+// from storage (a no-op where the file system keeps files only in memory).
+void dropFromCache(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+void benchBytesRead(int count)
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        // About 80 KB of audio (200 frames) behind a small ID3v2.4 tag, and an ID3v1 tag.
+        const QString path = dir.filePath(QString("%1.mp3").arg(i));
+        const TagFields tag{"Artist", "Album " + QString::number(i), "Title " + QString::number(i), "3", "Rock", "1999"};
+        if (!Mp3Fixture::writeTagged(path, tag, Mp3Fixture::V1AndV2, 4, 200)) {
+            std::printf("could not generate files for reading\n");
+            return;
+        }
+        paths << path;
+    }
+    const auto measure = [&](const char *name, const std::function<bool(const QString &)> &read) {
+        for (const QString &path : paths)
+            dropFromCache(path);
+        const IoCounters before = ioCounters();
+        int readCount = 0;
+        for (const QString &path : paths)
+            readCount += read(path) ? 1 : 0;
+        const IoCounters after = ioCounters();
+        std::printf("  %-34s %7.1f KB asked, %7.1f KB from storage per file (%d of %d read)\n", name,
+                    double(after.asked - before.asked) / count / 1024.0,
+                    double(after.fromStorage - before.fromStorage) / count / 1024.0, readCount, count);
+    };
+    std::printf("bytes read per file, %d files of %.0f KB, cold cache\n", count,
+                double(QFileInfo(paths.first()).size()) / 1024.0);
+    measure("ours (TagFile::read)", [](const QString &path) { return TagFile::read(path).has_value(); });
+    measure("TagLib (MPEG::File, properties)", [](const QString &path) {
+        TagLib::MPEG::File file(QFile::encodeName(path).constData(), true, TagLib::AudioProperties::Average);
+        return file.isValid() && !file.tag()->title().isEmpty();
+    });
+}
+
 void benchWriting()
 {
     QTemporaryDir dir;
@@ -120,6 +197,7 @@ int main(int argc, char **argv)
     std::printf("peak memory at start: %.1f MiB\n", peakMemoryKiB() / 1024.0);
     for (int count : counts)
         benchAdding(count);
+    benchBytesRead(500);
     benchWriting();
     return 0;
 }

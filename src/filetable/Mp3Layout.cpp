@@ -78,13 +78,16 @@ bool isMpegFrameAt(const QByteArray &data, qsizetype at, bool atEnd)
 namespace {
 
 // The first MPEG audio frame in [from, from + AudioSearchDistance), read a
-// small piece at a time: most files have it at `from`.
+// piece at a time. Most files have it at `from`, so the first piece is small:
+// on a network share or a cold disk the bytes read are the cost of adding.
 qint64 findAudio(const Mp3Layout::ReadAt &readAt, qint64 from, qint64 audioEnd)
 {
-    constexpr qint64 piece = 16 * 1024;
+    constexpr qint64 firstPiece = 1024;
+    constexpr qint64 laterPiece = 16 * 1024;
     constexpr qint64 longestFrame = 2881; // MPEG-2 layer II, 160 kbit/s, 8 kHz, padded
     const qint64 limit = from + Mp3Layout::AudioSearchDistance;
-    for (qint64 start = from; start < limit && start < audioEnd; start += piece) {
+    qint64 piece = firstPiece;
+    for (qint64 start = from; start < limit && start < audioEnd; start += piece, piece = laterPiece) {
         // Each piece reaches one frame further, so a frame's follower can be checked.
         const QByteArray window = readAt(start, std::min(piece + longestFrame + 4, audioEnd - start));
         const bool reachesEnd = start + window.size() == audioEnd;

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -65,8 +67,13 @@ std::optional<TagFields> TagFile::read(const QString &path)
     if (!isReadableRegularFile(QFileInfo(path)))
         return std::nullopt;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: each read asks for the bytes the layout needs, not a
+    // buffer's worth more. And no read-ahead: the layout jumps from the tag
+    // to the end and back, and the kernel's guess of a sequential reader
+    // would fetch the whole file from a cold disk or a network share.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
+    ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_RANDOM);
     const std::optional<Mp3Layout> layout = Mp3Layout::read(file);
     if (!layout)
         return std::nullopt;

@@ -5,7 +5,7 @@
 #include "main/CommandLine.h"
 #include "main/StartupFiles.h"
 #include "platform/SystemDesktopServices.h"
-#include "ui/HelpWindow.h"
+#include "ui/OnDemandHelp.h"
 #include "ui/LookupStepActions.h"
 #include "ui/QtFileDialogs.h"
 #include "ui/QtMessageBoxes.h"
@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
     QtMessageBoxes messageBoxes;
     QtFileDialogs fileDialogs;
     SystemDesktopServices desktop;
-    HelpWindow help;
+    OnDemandHelp help;
     const TempFolder tempFolder = TempFolder::create();
 
     WizardWindow window({messageBoxes, fileDialogs, desktop, help, settings, tempFolder});

@@ -12,8 +12,9 @@ namespace {
 
 bool tahomaInstalled()
 {
-    static const bool installed =
-        QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive);
+    // Asking for the one family, not the list of all: listing every family
+    // makes fontconfig describe each installed font, a large part of start-up.
+    static const bool installed = QFontDatabase::hasFamily(QStringLiteral("Tahoma"));
     return installed;
 }
 

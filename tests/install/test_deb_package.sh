@@ -3,7 +3,8 @@
 # there and checks that the program, the shipped scripts, the desktop entry,
 # the metainfo and the icons are where they belong, that the desktop entry
 # and the metainfo pass their validators, and that the package depends on
-# the libraries the program links (dpkg-shlibdeps).
+# the libraries the program links (dpkg-shlibdeps) and the one it loads
+# on demand (Chromaprint).
 #   test_deb_package.sh <build dir> <source dir> <version> <cpack command>
 set -euo pipefail
 build=$1 source_dir=$2 version=$3 cpack=$4
@@ -20,7 +21,7 @@ dpkg-deb -x "$deb" "$root"
 [ "$(dpkg-deb -f "$deb" Package)" = vodovev ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libqt6network6 libtag1v5 libxml2 libc6; do
+for library in libqt6widgets6 libqt6network6 libtag1v5 libxml2 libc6 libchromaprint1 libmpg123-0; do
   grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 

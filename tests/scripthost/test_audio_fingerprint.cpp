@@ -58,6 +58,14 @@ double differingBits(const std::vector<uint32_t> &a, const std::vector<uint32_t>
 }
 
 
+bool chromaprintIsMapped()
+{
+    QFile maps("/proc/self/maps");
+    if (!maps.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/maps");
+    return maps.readAll().contains("libchromaprint");
+}
+
 } // namespace
 
 class TestAudioFingerprint : public QObject
@@ -65,6 +73,8 @@ class TestAudioFingerprint : public QObject
     Q_OBJECT
 
 private slots:
+    // Runs first, while nothing has asked for a fingerprint yet.
+    void loadsChromaprintOnlyWhenAFingerprintIsAsked();
     void matchesFpcalc_data();
     void matchesFpcalc();
     void scriptsGetFingerprintAndDuration();
@@ -73,6 +83,14 @@ private slots:
 private:
     QTemporaryDir m_dir;
 };
+
+void TestAudioFingerprint::loadsChromaprintOnlyWhenAFingerprintIsAsked()
+{
+    QVERIFY2(!chromaprintIsMapped(), "Chromaprint (and FFmpeg behind it) is loaded before any fingerprint");
+    const QString mp3 = encodeMp3(m_dir, "on-demand", 44100, 1, 15, {"-b", "64"});
+    QVERIFY(!AudioFingerprint::of(mp3).fingerprint.isEmpty());
+    QVERIFY(chromaprintIsMapped());
+}
 
 void TestAudioFingerprint::matchesFpcalc_data()
 {

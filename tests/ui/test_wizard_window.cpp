@@ -2,6 +2,7 @@
 
 #include "ui/ClickableLabel.h"
 #include "ui/HelpWindow.h"
+#include "ui/OnDemandHelp.h"
 #include "ui/NewTagBox.h"
 #include "ui/pages/ConfirmPage.h"
 #include "ui/pages/LookupPage.h"
@@ -48,6 +49,12 @@ private slots:
 
     void helpHasATopicForEveryPage()
     {
+        OnDemandHelp onDemand;
+        onDemand.quit(); // nothing to close yet, and nothing made for it
+        QVERIFY(!onDemand.window());
+        onDemand.showTopic(1020);
+        QVERIFY(onDemand.window() && onDemand.window()->isVisible());
+
         HelpWindow help;
         for (int step = 1; step <= 6; ++step) {
             const int context = 1000 + 10 * (step + 1);
