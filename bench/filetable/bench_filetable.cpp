@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include <taglib/tag.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -28,6 +30,52 @@ namespace {
 
 constexpr int FilesPerFolder = 200;
 constexpr int WriteCount = 2000;
+
+// Bytes of memory the process holds (resident set), after handing freed
+// heap back to the system: what a table costs the user, allocator overhead
+// and the worker threads' heaps included.
+qint64 heapInUse()
+{
+    malloc_trim(0);
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// The peer of the file table's memory: a bare TagLib loop that keeps each
+// file's path and six fields, as a minimal tagger's list would.
+struct BareRow
+{
+    QString path;
+    TagFields fields;
+};
+
+QString fromTagLib(const TagLib::String &text)
+{
+    return QString::fromStdWString(text.toWString());
+}
+
+qint64 bareTagLibBytesPerRow(const QString &root, int count)
+{
+    const qint64 before = heapInUse();
+    QList<BareRow> rows;
+    QDirIterator files(root, {"*.mp3"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
+        const TagLib::Tag *tag = file.tag();
+        if (!tag)
+            continue;
+        rows.append({path, {fromTagLib(tag->artist()), fromTagLib(tag->album()), fromTagLib(tag->title()),
+                            QString::number(tag->track()), fromTagLib(tag->genre()), QString::number(tag->year())}});
+    }
+    return (heapInUse() - before) / std::max(count, 1);
+}
 
 long peakMemoryKiB()
 {
@@ -67,6 +115,7 @@ void benchAdding(int count)
     }
     std::printf("add folder, %d files (generated in %.1f s)\n", count, timer.elapsed() / 1000.0);
 
+    const qint64 heapBefore = heapInUse();
     FileTable table;
     FileAdder adder(table);
     QEventLoop loop;
@@ -88,9 +137,13 @@ void benchAdding(int count)
     adder.addFolder(dir.path() + "/");
     loop.exec();
     const qint64 elapsed = std::max<qint64>(timer.elapsed(), 1);
+    const qint64 tableBytes = heapInUse() - heapBefore;
 
     std::printf("  added %d rows in %.2f s: %.0f files/s\n", table.count(), elapsed / 1000.0,
                 table.count() * 1000.0 / elapsed);
+    std::printf("  memory: %lld bytes a row; a bare TagLib loop keeping path and fields: %lld\n",
+                static_cast<long long>(tableBytes / std::max(table.count(), 1)),
+                static_cast<long long>(bareTagLibBytesPerRow(dir.path(), count)));
     std::printf("  longest GUI-thread stall: %lld ms\n", static_cast<long long>(longestStall));
     std::printf("  peak memory of the process so far: %.1f MiB\n", peakMemoryKiB() / 1024.0);
 }

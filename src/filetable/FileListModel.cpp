@@ -45,7 +45,7 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
         return {};
     if (index.column() == FilenameColumn)
         return role == Qt::ToolTipRole ? row.path : FileNameOf(row.path);
-    return row.listed.field(index.column());
+    return row.listed().field(index.column());
 }
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // One row of the file table.
 struct FileRow
 {
@@ -16,5 +18,11 @@ struct FileRow
     TagFields current;   // tag read from the file; refinement may overwrite it
     bool changed = false; // a new tag has been found or edited
     TagFields newTag;    // the tag to write
-    TagFields listed;    // the tag as read at add time, as the file list shows it; never changes
+
+    // The tag as read at add time, as the file list shows it; never changes.
+    const TagFields &listed() const { return listedBeforeRefinement ? *listedBeforeRefinement : current; }
+
+    // Set only once refinement has changed the current tag: until then the
+    // listed tag is the current one, and a row of a large table keeps no copy.
+    std::shared_ptr<const TagFields> listedBeforeRefinement;
 };

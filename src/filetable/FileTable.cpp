@@ -10,14 +10,51 @@ FileTable::FileTable(QObject *parent)
 {
 }
 
-QString FileTable::duplicateKey(const QString &path)
+namespace {
+
+// A copy of the text in a block of its own, exactly as long as the text.
+// Tags are read on a worker thread into strings that may have room to spare;
+// kept as they are, they would pin that thread's heap, interleaved with the
+// file buffers it has freed, for as long as the file is listed.
+QString compactCopy(const QString &text)
 {
-    return path.toLower();
+    return text.isEmpty() ? QString() : QString(text.constData(), text.size());
+}
+
+TagFields compactCopy(const TagFields &tag)
+{
+    TagFields copy;
+    for (int field = 1; field <= TagFields::FieldCount; ++field)
+        copy.setField(field, compactCopy(tag.field(field)));
+    return copy;
+}
+
+} // namespace
+
+size_t FileTable::duplicateKey(const QString &lowerCasedPath)
+{
+    return qHash(lowerCasedPath);
+}
+
+bool FileTable::listsPath(const QString &lowerCasedPath) const
+{
+    const size_t key = duplicateKey(lowerCasedPath);
+    for (auto it = m_pathKeys.constFind(key); it != m_pathKeys.cend() && it.key() == key; ++it) {
+        const int k = indexOfId(it.value());
+        if (k >= 0 && m_rows.at(k).path.toLower() == lowerCasedPath)
+            return true;
+    }
+    return false;
 }
 
 bool FileTable::containsPath(const QString &path) const
 {
-    return m_pathKeys.contains(duplicateKey(path));
+    return listsPath(path.toLower());
+}
+
+void FileTable::forgetPath(const FileRow &row)
+{
+    m_pathKeys.remove(duplicateKey(row.path.toLower()), row.id);
 }
 
 int FileTable::indexOfId(quint64 id) const
@@ -31,19 +68,19 @@ int FileTable::indexOfId(quint64 id) const
 // Stores one row or nothing: the key and the row go in together.
 bool FileTable::store(const QString &path, const TagFields &current)
 {
-    const QString key = duplicateKey(path);
-    if (m_pathKeys.contains(key))
+    const QString lowerCased = path.toLower();
+    if (listsPath(lowerCased))
         return false;
+    const size_t key = duplicateKey(lowerCased);
     try {
         FileRow row;
         row.id = m_nextId;
-        row.path = path;
-        row.current = current;
-        row.listed = current;
-        m_pathKeys.insert(key, 1);
+        row.path = compactCopy(path);
+        row.current = compactCopy(current);
+        m_pathKeys.insert(key, row.id);
         m_rows.append(std::move(row));
     } catch (const std::bad_alloc &) {
-        m_pathKeys.remove(key);
+        m_pathKeys.remove(key, m_nextId);
         return false;
     }
     ++m_nextId;
@@ -66,12 +103,12 @@ int FileTable::appendFiles(const QList<NewFile> &files)
     // Announce only the rows that will really be appended, so a view's
     // insert notification matches the rows that arrive.
     QList<const NewFile *> accepted;
-    QSet<QString> batchKeys;
+    QSet<QString> batchPaths;
     for (const NewFile &file : files) {
-        const QString key = duplicateKey(file.path);
-        if (m_pathKeys.contains(key) || batchKeys.contains(key))
+        QString lowerCased = file.path.toLower();
+        if (batchPaths.contains(lowerCased) || listsPath(lowerCased))
             continue;
-        batchKeys.insert(key);
+        batchPaths.insert(std::move(lowerCased));
         accepted.append(&file);
     }
     if (accepted.isEmpty())
@@ -95,7 +132,7 @@ void FileTable::removeFile(int k)
         return;
     emit fileAboutToBeRemoved(k);
     const FileRow removed = m_rows.takeAt(k);
-    m_pathKeys.remove(duplicateKey(removed.path));
+    forgetPath(removed);
     emit fileRemoved(k, removed.id);
 }
 
@@ -109,7 +146,10 @@ void FileTable::clear()
 
 void FileTable::setCurrentTag(int k, const TagFields &tag)
 {
-    m_rows[k].current = tag;
+    FileRow &row = m_rows[k];
+    if (!row.listedBeforeRefinement && tag != row.current)
+        row.listedBeforeRefinement = std::make_shared<const TagFields>(row.current);
+    row.current = tag;
     emit rowChanged(k);
 }
 
@@ -133,8 +173,8 @@ void FileTable::setChanged(int k, bool changed)
 
 void FileTable::setPath(int k, const QString &path)
 {
-    m_pathKeys.remove(duplicateKey(m_rows[k].path));
+    forgetPath(m_rows[k]);
     m_rows[k].path = path;
-    m_pathKeys.insert(duplicateKey(path), 1);
+    m_pathKeys.insert(duplicateKey(path.toLower()), m_rows[k].id);
     emit rowChanged(k);
 }

@@ -69,10 +69,14 @@ signals:
     void rowChanged(int k);
 
 private:
-    static QString duplicateKey(const QString &path);
+    static size_t duplicateKey(const QString &lowerCasedPath);
+    bool listsPath(const QString &lowerCasedPath) const;
+    void forgetPath(const FileRow &row);
     bool store(const QString &path, const TagFields &current);
 
     QList<FileRow> m_rows;
-    QHash<QString, int> m_pathKeys; // lower-cased path -> number of rows with it (0 or 1)
+    // Hash of the lower-cased path -> ids of the rows whose paths have it.
+    // Only the hash is kept: a hit is confirmed against the row's own path.
+    QMultiHash<size_t, quint64> m_pathKeys;
     quint64 m_nextId = 1;
 };

@@ -57,7 +57,7 @@ void ConfirmPageController::FillConfirmList()
             auto *item = new QTreeWidgetItem(list);
             item->setText(0, FileNameOf(row.path));
             for (int field = 1; field <= TagFields::FieldCount; ++field)
-                item->setText(field, row.listed.field(field));
+                item->setText(field, row.listed().field(field));
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Checked);
             item->setData(0, TableRowRole, k);

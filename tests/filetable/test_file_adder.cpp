@@ -70,7 +70,7 @@ private slots:
 
         QCOMPARE(relativePaths(table, dir.path()), (QStringList{"A.mp3", "b.mp3", "sub/c.mp3"}));
         QCOMPARE(table.row(2).current, tagFor("c.mp3"));
-        QCOMPARE(table.row(2).listed, tagFor("c.mp3"));
+        QCOMPARE(table.row(2).listed(), tagFor("c.mp3"));
         QCOMPARE(started.count(), 1);
         QCOMPARE(finished.count(), 1);
         QVERIFY(!progress.isEmpty());

@@ -55,7 +55,7 @@ private slots:
         const FileRow &row = table.row(1);
         QCOMPARE(row.path, QString("/m/b.mp3"));
         QCOMPARE(row.current, tagOf("b"));
-        QCOMPARE(row.listed, tagOf("b"));
+        QCOMPARE(row.listed(), tagOf("b"));
         QVERIFY(!row.changed);
         QVERIFY(row.newTag.isEmpty());
         QVERIFY(table.row(0).id != row.id);
@@ -162,6 +162,18 @@ private slots:
         QVERIFY(table.row(2).id > idOfD); // ids are never reused
     }
 
+    void movedFileIsListedUnderItsNewPathOnly()
+    {
+        FileTable table;
+        fill(table, {"a.mp3", "b.mp3"});
+        table.setPath(0, "/music/Artist/A.mp3");
+        QVERIFY(!table.containsPath("/m/a.mp3"));
+        QVERIFY(table.containsPath("/MUSIC/artist/a.mp3"));
+        QVERIFY(table.containsPath("/m/B.mp3"));
+        QCOMPARE(table.appendFile("/music/artist/a.MP3", {}), -1);
+        QCOMPARE(table.appendFile("/m/a.mp3", {}), 2);
+    }
+
     void listedTagSurvivesRefinement()
     {
         FileTable table;
@@ -170,7 +182,7 @@ private slots:
         table.setCurrentTag(0, tagOf("refined"));
         table.setNewField(0, TagFields::Genre, "Jazz");
         QCOMPARE(table.row(0).current, tagOf("refined"));
-        QCOMPARE(table.row(0).listed, tagOf("a"));
+        QCOMPARE(table.row(0).listed(), tagOf("a"));
         QCOMPARE(table.row(0).newTag.genre, QString("Jazz"));
         QCOMPARE(changed.count(), 2);
     }

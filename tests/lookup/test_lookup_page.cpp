@@ -400,7 +400,7 @@ void LookupPageTest::refinement()
         // list of page 1 keeps the tag read from the file.
         const FileRow &row = f.window->fileTable().row(0);
         QCOMPARE(row.current, (TagFields{"Artist Name", "Album X", "Title Y", "", "", ""}));
-        QCOMPARE(row.listed.track, QString("5"));
+        QCOMPARE(row.listed().track, QString("5"));
     }
 }
 
