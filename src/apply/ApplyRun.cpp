@@ -125,6 +125,7 @@ ApplyRun::Result ApplyRun::ApplyChanges(const QList<Item> &items)
             m_view.ShowRowError(RowErrorText(path, outcome.failures));
         }
     }
+    placeWaitingPictures(result);
     // Every tag is on disk before any file moves.
     m_tagBatch->commit();
     reportLateFailures(result);
@@ -242,18 +243,43 @@ void ApplyRun::moveAlbumArt(int tableRow, const QString &folder, RowOutcome &out
         outcome.failures.append(QStringLiteral("no album-art name: ") + asClause(artName.error));
         return;
     }
-    if (m_lastPictureAt.value(folder + artName.value, tableRow) != tableRow)
-        return; // a later row's picture takes this place; this one stays for a later run
+    const QString place = folder + artName.value;
+    if (m_lastPictureAt.value(place, tableRow) != tableRow) {
+        m_waitingPictures.insert(place, {tableRow, folder}); // a later row's picture takes this place
+        return;
+    }
+    m_waitingPictures.remove(place);
+    placePicture(tableRow, folder, place, outcome);
+}
+
+// Pictures left waiting for a later row that a stop kept from coming are
+// placed after all.
+void ApplyRun::placeWaitingPictures(Result &result)
+{
+    for (auto waiting = m_waitingPictures.cbegin(); waiting != m_waitingPictures.cend(); ++waiting) {
+        RowOutcome outcome;
+        placePicture(waiting->first, waiting->second, waiting.key(), outcome);
+        if (!outcome.note.isEmpty())
+            m_view.ShowRowNote(outcome.note);
+        for (const QString &failure : std::as_const(outcome.failures))
+            reportRowFailure(result, waiting->first, failure);
+    }
+    m_waitingPictures.clear();
+}
+
+void ApplyRun::placePicture(int tableRow, const QString &folder, const QString &place, RowOutcome &outcome)
+{
+    const QString picture = AlbumArtFiles::pathFor(m_tempFolder, tableRow);
     // Recorded first, so that recovery knows where a picture went when the
     // run is cut off right after placing it.
     const quint32 batch = m_journal ? m_journal->nextBatch() : 0;
     recordMoves(JournalRecord::Type::MoveBatch, batch,
-                {{absolute(picture), absolute(folder + artName.value), QString(), true,
+                {{absolute(picture), absolute(place), QString(), true,
                   FileIdentity::ofPath(picture).value_or(FileIdentity{}), missingFolders(absolute(folder))}},
                 false);
-    const MoveReport placed = m_mover.MoveFile(picture, folder + artName.value);
+    const MoveReport placed = m_mover.MoveFile(picture, place);
     if (placed.keptExisting) {
-        outcome.note = KeptPictureNote(folder + artName.value);
+        outcome.note = KeptPictureNote(place);
         return;
     }
     if (!placed.moved()) {

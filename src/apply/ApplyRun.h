@@ -86,6 +86,8 @@ private:
     RowOutcome applyRow(int tableRow);
     void findLastPictures(const QList<Item> &items);
     void moveAlbumArt(int tableRow, const QString &folder, RowOutcome &outcome);
+    void placePicture(int tableRow, const QString &folder, const QString &place, RowOutcome &outcome);
+    void placeWaitingPictures(Result &result);
     QByteArray pictureOf(int tableRow) const;
     void moveQueuedFiles(Result &result);
     void reportLateFailures(Result &result);
@@ -105,5 +107,6 @@ private:
     QSet<int> m_failedRows;     // rows already reported as failed
     int m_picturesPlaced = 0;
     QHash<QString, int> m_lastPictureAt; // where pictures go -> the row whose picture goes there
+    QHash<QString, std::pair<int, QString>> m_waitingPictures; // place -> row and folder of a picture not placed yet
     QList<std::pair<int, QString>> m_lateFailures; // rows whose tag failed when their batch was committed
 };

@@ -268,7 +268,7 @@ void TestApplyRun::albumArtReplacesOnlyItsOwnPicture()
     const int first = addSong(m_table, at("in/one.mp3"), tags("Art", "Alb", "One", "1"));
     const int second = addSong(m_table, at("in/two.mp3"), tags("Art", "Alb", "Two", "2"));
     const int other = addSong(m_table, at("in/three.mp3"), tags("Art", "Mine", "Three", "3"));
-    addAlbumArt(m_temp, first, 0xff0000ff);
+    const QByteArray firstArt = addAlbumArt(m_temp, first, 0xff0000ff);
     const QByteArray secondArt = addAlbumArt(m_temp, second, 0xff00ff00);
     addAlbumArt(m_temp, other);
     QDir().mkpath(at("music/Art/Mine"));
@@ -278,8 +278,10 @@ void TestApplyRun::albumArtReplacesOnlyItsOwnPicture()
 
     run(allTicked(m_table), options());
 
-    // Pictures of one album share one name: the later one wins.
+    // Pictures of one album share one name: the later one wins, and the
+    // earlier one stays for a later run.
     QCOMPARE(contentOf(at("music/Art/Alb/Folder.jpg")), secondArt);
+    QCOMPARE(contentOf(AlbumArtFiles::pathFor(m_temp, first)), firstArt);
     // A picture the user had stays, told as a note, not an error; its song
     // still moves.
     QCOMPARE(contentOf(at("music/Art/Mine/Folder.jpg")), QByteArray("the user's picture"));
@@ -316,12 +318,16 @@ void TestApplyRun::stopEndsRunBetweenFiles()
         addSong(m_table, at(QStringLiteral("in/%1.mp3").arg(i)), tags("Art", "Alb", QStringLiteral("T%1").arg(i)));
         before.append(contentOf(at(QStringLiteral("in/%1.mp3").arg(i))));
     }
+    // Rows 0 and 1 share one album picture; row 1 never comes.
+    const QByteArray firstArt = addAlbumArt(m_temp, 0);
+    addAlbumArt(m_temp, 1);
     m_view.stopAfterSteps = 2; // the window closes while row 1 is shown
 
     const ApplyRun::Result result = run(allTicked(m_table), options());
 
     QVERIFY(result.stopped);
     QCOMPARE(result.rowsHandled, 1);
+    QCOMPARE(contentOf(at("music/Art/Alb/Folder.jpg")), firstArt);
     // The file handled before the stop is finished: tag and place.
     QCOMPARE(TagFile::read(at("music/Art/Alb/01 T0.mp3"))->title, QStringLiteral("T0"));
     for (int i = 1; i < 4; ++i)
