@@ -1,11 +1,13 @@
 #include "apply/ApplyRun.h"
 #include "filetable/PathFunctions.h"
+#include "filetable/write/FileIdentity.h"
 #include "naming/NameFitting.h"
 
 #include "ApplyTestFiles.h"
 #include "RecordingApplyView.h"
 #include "naming/MoveTestFiles.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +43,8 @@ private slots:
     void movesAcrossFileSystems();
     void refusingDestinationKeepsFile_data();
     void refusingDestinationKeepsFile();
+    void runWithoutJournalWritesThroughCopies_data();
+    void runWithoutJournalWritesThroughCopies();
 
 private:
     WizardOptions options() const;
@@ -457,6 +461,55 @@ void TestApplyRun::refusingDestinationKeepsFile()
     QVERIFY(Mp3Fixture::audioFrames(300).size() < contentOf(song).size());
     QVERIFY(contentOf(song).contains(Mp3Fixture::audioFrames(300)));
     QCOMPARE(MoveTestFiles::entriesUnder(mountPoint), QStringList{});
+}
+
+void TestApplyRun::runWithoutJournalWritesThroughCopies_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("state folder cannot be made") << "a file in the way";
+    QTest::newRow("state folder read-only") << "read-only";
+    QTest::newRow("state folder full") << "full";
+}
+
+// When no journal can be written, no tag is written in place: each goes
+// through a new file, which is safe on its own, and the run says it cannot
+// be undone.
+void TestApplyRun::runWithoutJournalWritesThroughCopies()
+{
+    QFETCH(QString, state);
+    const QString stateFolder = at("state");
+    std::unique_ptr<MoveTestFiles::ScratchMount> mount;
+    if (state == u"a file in the way") {
+        QFile blocker(stateFolder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly) && blocker.write("x") == 1);
+    } else {
+        QDir().mkpath(stateFolder + "/vodovev");
+        mount = std::make_unique<MoveTestFiles::ScratchMount>(stateFolder + "/vodovev", "size=64k,mode=700");
+        if (!mount->isMounted())
+            QSKIP("mounting a small file system needs root");
+        if (state == u"read-only") {
+            QVERIFY(mount->makeReadOnly());
+        } else {
+            QFile filler(stateFolder + "/vodovev/filler");
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            while (filler.write(QByteArray(4096, 'x')) == 4096 && filler.flush()) {
+            }
+        }
+    }
+    const QByteArray stateBefore = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateFolder));
+    const auto resetState = qScopeGuard([&stateBefore] { qputenv("XDG_STATE_HOME", stateBefore); });
+    const int row = addSong(m_table, at("in/song.mp3"), tags("Art", "Alb", "Ti", "3"));
+    const FileIdentity before = *FileIdentity::ofPath(at("in/song.mp3"));
+
+    const ApplyRun::Result result = run(allTicked(m_table), options());
+
+    QCOMPARE(result.rowsFailed, 0);
+    QVERIFY(!result.undoable);
+    QVERIFY2(result.journalProblem.contains("so this run cannot be undone"), qPrintable(result.journalProblem));
+    const QString song = m_table.row(row).path;
+    QCOMPARE(TagFile::read(song), std::optional<TagFields>(tags("Art", "Alb", "Ti", "3")));
+    QVERIFY(!FileIdentity::ofPath(song)->isSameFileAs(before)); // a new file, not the old one written in place
 }
 
 QTEST_MAIN(TestApplyRun)
