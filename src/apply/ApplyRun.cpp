@@ -11,6 +11,7 @@
 #include "naming/FileOperations.h"
 #include "naming/NamingTemplates.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -31,6 +32,19 @@ QStringList absolute(QStringList paths)
     for (QString &path : paths)
         path = absolute(path);
     return paths;
+}
+
+// `folder` and its parents that do not exist, outermost first.
+QStringList missingFolders(const QString &folder)
+{
+    QStringList missing;
+    for (QString path = QDir::cleanPath(folder); !path.isEmpty() && !QFileInfo::exists(path);
+         path = QFileInfo(path).path()) {
+        if (path == QFileInfo(path).path())
+            break;
+        missing.prepend(path);
+    }
+    return missing;
 }
 
 } // namespace
@@ -78,9 +92,14 @@ ApplyRun::Result ApplyRun::ApplyChanges(const QList<Item> &items)
 {
     Result result;
     result.recovery = RunRecovery::recoverUnfinished();
-    m_journal = WriteJournal::start(WriteJournal::RunKind::Apply);
+    QString journalProblem;
+    m_journal = WriteJournal::start(WriteJournal::RunKind::Apply, {}, &journalProblem);
+    if (!m_journal)
+        result.journalProblem = NoJournalText(WriteJournal::folder(), journalProblem)
+                                + QStringLiteral(" Tags were written through new files, which is safe without one.");
     m_tagBatch = std::make_unique<TagWriteBatch>(
         m_journal.get(), [this](int row, const QString &error) { m_lateFailures.append({row, error}); });
+    findLastPictures(items);
     m_view.InitProgress(0, int(items.size()));
     const auto hideProgress = qScopeGuard([this] {
         m_view.ShowAction(QString());
@@ -106,20 +125,42 @@ ApplyRun::Result ApplyRun::ApplyChanges(const QList<Item> &items)
             m_view.ShowRowError(RowErrorText(path, outcome.failures));
         }
     }
+    placeWaitingPictures(result);
     // Every tag is on disk before any file moves.
     m_tagBatch->commit();
     reportLateFailures(result);
 
     m_view.ShowAction(QStringLiteral("Moving files..."));
     moveQueuedFiles(result);
+    result.changedNothing = m_tagBatch->writtenCount() == 0 && result.filesMoved == 0 && m_picturesPlaced == 0;
     m_tagBatch.reset();
-    if (m_journal)
-        result.undoable = m_journal->end();
-    m_journal.reset();
+    endJournal(result);
 
     if (m_options.newPath && !result.stopped)
         m_view.ShowLink(LinkFolderText(m_options.pathTemplate));
     return result;
+}
+
+// A run that changed nothing leaves no journal: the run before it stays
+// the one to undo. A run whose journal missed a record cannot be undone.
+void ApplyRun::endJournal(Result &result)
+{
+    if (!m_journal)
+        return;
+    if (result.changedNothing)
+        m_journal->discard();
+    else if (m_journal->end() && m_journal->isComplete())
+        result.undoable = true;
+    else
+        result.journalProblem = NoJournalText(WriteJournal::folder(), QStringLiteral("it could not be written whole"));
+    m_journal.reset();
+}
+
+QString ApplyRun::NoJournalText(const QString &folder, const QString &problem)
+{
+    return QStringLiteral("The changes could not be recorded in the journal in %1 (%2), so this run cannot be "
+                          "undone.")
+        .arg(folder, problem);
 }
 
 // Every step of the row is tried even when one before it failed; the row is
@@ -163,6 +204,27 @@ ApplyRun::RowOutcome ApplyRun::applyRow(int tableRow)
     return outcome;
 }
 
+// Pictures of several rows may go to one place ("Folder.jpg" of an album):
+// only the last one is placed, and the others stay where they are, so that a
+// later run (after an undo) has them all again.
+void ApplyRun::findLastPictures(const QList<Item> &items)
+{
+    if (!m_options.albumArt)
+        return;
+    for (const Item &item : items) {
+        if (!item.ticked || item.tableRow < 0 || item.tableRow > m_table.lastFile()
+            || !FileExists(AlbumArtFiles::pathFor(m_tempFolder, item.tableRow)))
+            continue;
+        const FileRow &row = m_table.row(item.tableRow);
+        const NameResult folder = m_options.newPath
+            ? CleanedNewFolder(m_options.pathTemplate, row.newTag, FolderOf(row.path))
+            : NameResult::success(FolderOf(row.path));
+        const NameResult name = CleanedAlbumArtName(m_options.albumFile, row.newTag);
+        if (folder.ok() && name.ok())
+            m_lastPictureAt.insert(folder.value + name.value, item.tableRow);
+    }
+}
+
 QByteArray ApplyRun::pictureOf(int tableRow) const
 {
     QFile picture(AlbumArtFiles::pathFor(m_tempFolder, tableRow));
@@ -181,9 +243,43 @@ void ApplyRun::moveAlbumArt(int tableRow, const QString &folder, RowOutcome &out
         outcome.failures.append(QStringLiteral("no album-art name: ") + asClause(artName.error));
         return;
     }
-    const MoveReport placed = m_mover.MoveFile(picture, folder + artName.value);
+    const QString place = folder + artName.value;
+    if (m_lastPictureAt.value(place, tableRow) != tableRow) {
+        m_waitingPictures.insert(place, {tableRow, folder}); // a later row's picture takes this place
+        return;
+    }
+    m_waitingPictures.remove(place);
+    placePicture(tableRow, folder, place, outcome);
+}
+
+// Pictures left waiting for a later row that a stop kept from coming are
+// placed after all.
+void ApplyRun::placeWaitingPictures(Result &result)
+{
+    for (auto waiting = m_waitingPictures.cbegin(); waiting != m_waitingPictures.cend(); ++waiting) {
+        RowOutcome outcome;
+        placePicture(waiting->first, waiting->second, waiting.key(), outcome);
+        if (!outcome.note.isEmpty())
+            m_view.ShowRowNote(outcome.note);
+        for (const QString &failure : std::as_const(outcome.failures))
+            reportRowFailure(result, waiting->first, failure);
+    }
+    m_waitingPictures.clear();
+}
+
+void ApplyRun::placePicture(int tableRow, const QString &folder, const QString &place, RowOutcome &outcome)
+{
+    const QString picture = AlbumArtFiles::pathFor(m_tempFolder, tableRow);
+    // Recorded first, so that recovery knows where a picture went when the
+    // run is cut off right after placing it.
+    const quint32 batch = m_journal ? m_journal->nextBatch() : 0;
+    recordMoves(JournalRecord::Type::MoveBatch, batch,
+                {{absolute(picture), absolute(place), QString(), true,
+                  FileIdentity::ofPath(picture).value_or(FileIdentity{}), missingFolders(absolute(folder))}},
+                false);
+    const MoveReport placed = m_mover.MoveFile(picture, place);
     if (placed.keptExisting) {
-        outcome.note = KeptPictureNote(folder + artName.value);
+        outcome.note = KeptPictureNote(place);
         return;
     }
     if (!placed.moved()) {
@@ -192,11 +288,12 @@ void ApplyRun::moveAlbumArt(int tableRow, const QString &folder, RowOutcome &out
     }
     if (m_journal) {
         const FileIdentity after = FileIdentity::ofPath(placed.placedAt).value_or(FileIdentity{});
-        recordMoves(JournalRecord::Type::MoveBatchDone, m_journal->nextBatch(),
+        recordMoves(JournalRecord::Type::MoveBatchDone, batch,
                     {{absolute(placed.from), absolute(placed.to), absolute(placed.placedAt), true, after,
                       absolute(placed.createdFolders)}},
                     false);
     }
+    ++m_picturesPlaced;
     m_view.ShowAction(QStringLiteral("Made album art in ") + folder);
 }
 
@@ -211,8 +308,13 @@ void ApplyRun::moveQueuedFiles(Result &result)
     const QList<int> rows = std::exchange(m_queuedRows, {});
     const quint32 batch = m_journal ? m_journal->nextBatch() : 0;
     QList<MoveEntry> intents;
-    for (const FileMove &move : m_queue.moves())
-        intents.append({absolute(move.from), absolute(move.to), QString(), false, {}, {}});
+    // Each file as it is now: recovery completes a move only for that file.
+    // The folders still missing are the ones the moves will make.
+    for (const FileMove &move : m_queue.moves()) {
+        const FileIdentity before = FileIdentity::ofPath(move.from).value_or(FileIdentity{});
+        intents.append({absolute(move.from), absolute(move.to), QString(), false, before,
+                        missingFolders(FolderOf(absolute(move.to)))});
+    }
     recordMoves(JournalRecord::Type::MoveBatch, batch, intents, true);
 
     const BatchMover::Result moves = m_mover.MoveQueued(

@@ -6,6 +6,7 @@
 #include "naming/BatchMover.h"
 #include "naming/MoveQueue.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -54,6 +55,8 @@ public:
         bool stopped = false;          // the window asked the run to stop
         RecoveryReport recovery;       // what was finished of an earlier, cut-off run
         bool undoable = false;         // the run was journaled and can be undone
+        bool changedNothing = false;   // no tag written, no file moved, no picture placed
+        QString journalProblem;        // why the run was not journaled (a sentence), or empty
     };
 
     ApplyRun(FileTable &table, const QString &tempFolder, const WizardOptions &options,
@@ -67,6 +70,8 @@ public:
     static QString RowErrorText(const QString &path, const QStringList &reasons);
     // The note for a picture of the user's own that was kept.
     static QString KeptPictureNote(const QString &picturePath);
+    // The message for a run that could not be journaled.
+    static QString NoJournalText(const QString &folder, const QString &problem);
 
     static inline const QString LinkSentence = QStringLiteral(
         " Click the link below to go to the folder you've stored your MP3 files.");
@@ -79,12 +84,16 @@ private:
     };
 
     RowOutcome applyRow(int tableRow);
+    void findLastPictures(const QList<Item> &items);
     void moveAlbumArt(int tableRow, const QString &folder, RowOutcome &outcome);
+    void placePicture(int tableRow, const QString &folder, const QString &place, RowOutcome &outcome);
+    void placeWaitingPictures(Result &result);
     QByteArray pictureOf(int tableRow) const;
     void moveQueuedFiles(Result &result);
     void reportLateFailures(Result &result);
     void reportRowFailure(Result &result, int row, const QString &reason);
     void recordMoves(JournalRecord::Type type, quint32 batch, const QList<MoveEntry> &moves, bool flush);
+    void endJournal(Result &result);
 
     FileTable &m_table;
     QString m_tempFolder;
@@ -96,5 +105,8 @@ private:
     std::unique_ptr<WriteJournal> m_journal;
     std::unique_ptr<TagWriteBatch> m_tagBatch;
     QSet<int> m_failedRows;     // rows already reported as failed
+    int m_picturesPlaced = 0;
+    QHash<QString, int> m_lastPictureAt; // where pictures go -> the row whose picture goes there
+    QHash<QString, std::pair<int, QString>> m_waitingPictures; // place -> row and folder of a picture not placed yet
     QList<std::pair<int, QString>> m_lateFailures; // rows whose tag failed when their batch was committed
 };

@@ -1,5 +1,6 @@
 #include "apply/UndoLastRun.h"
 
+#include "apply/MovePlaces.h"
 #include "apply/RunRecovery.h"
 #include "filetable/write/TagWriteBatch.h"
 #include "filetable/write/WriteJournal.h"
@@ -8,9 +9,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 #include <QHash>
 #include <QSet>
+#include <QTextStream>
 
 #include <algorithm>
 
@@ -27,13 +28,28 @@ struct WrittenTag
     FileIdentity after;
 };
 
-// What the run did, from its journal: only what was done to the end.
+// What the run did, from its journal: only what was done to the end, and
+// only moves that went where they were meant to go.
 struct RunChanges
 {
     QList<WrittenTag> tags;
     QList<MoveEntry> songMoves;
     QList<MoveEntry> albumArt;
 };
+
+// What an undo cut off by a crash had done already, from its own journal.
+struct UndoneSoFar
+{
+    QHash<QString, FileIdentity> movedBack; // a song's old place -> the file there once moved back
+    QSet<QString> tagsPutBack;
+};
+
+bool changesNothing(const FileEditEntry &entry)
+{
+    const HeadChange &head = entry.headChange;
+    return head.oldLength == head.newLength && head.oldChecksum == head.newChecksum
+           && entry.edit.oldTail == entry.edit.newTail;
+}
 
 RunChanges changesOf(const QList<JournalRecord> &records)
 {
@@ -45,18 +61,46 @@ RunChanges changesOf(const QList<JournalRecord> &records)
         if (record.type == Type::TagBatchDone) {
             const QList<FileEditEntry> edits = batches.value(record.batch);
             for (qsizetype i = 0; i < edits.size() && i < record.after.size(); ++i) {
-                if (record.after.at(i).size >= 0)
+                if (record.after.at(i).size >= 0 && !changesNothing(edits.at(i)))
                     changes.tags.append({edits.at(i), record.after.at(i)});
             }
         }
         if (record.type == Type::MoveBatchDone) {
             for (const MoveEntry &move : record.moves) {
-                if (!move.placedAt.isEmpty())
-                    (move.albumArt ? changes.albumArt : changes.songMoves).append(move);
+                if (move.placedAt.isEmpty())
+                    continue;
+                if (move.albumArt && move.placedAt == move.to)
+                    changes.albumArt.append(move);
+                else if (!move.albumArt && MovePlaces::isPlaceOf(move.placedAt, move.to))
+                    changes.songMoves.append(move);
             }
         }
     }
     return changes;
+}
+
+UndoneSoFar undoneIn(const QList<JournalRecord> &undoRecords)
+{
+    UndoneSoFar done;
+    QHash<quint32, QList<FileEditEntry>> batches;
+    for (const JournalRecord &record : undoRecords) {
+        if (record.type == Type::TagBatch)
+            batches.insert(record.batch, record.edits);
+        if (record.type == Type::TagBatchDone) {
+            const QList<FileEditEntry> edits = batches.value(record.batch);
+            for (qsizetype i = 0; i < edits.size() && i < record.after.size(); ++i) {
+                if (record.after.at(i).size >= 0)
+                    done.tagsPutBack.insert(edits.at(i).edit.path);
+            }
+        }
+        if (record.type == Type::MoveBatchDone) {
+            for (const MoveEntry &move : record.moves) {
+                if (!move.placedAt.isEmpty())
+                    done.movedBack.insert(move.placedAt, move.after);
+            }
+        }
+    }
+    return done;
 }
 
 bool isAsLeft(const QString &path, const FileIdentity &after)
@@ -68,9 +112,10 @@ bool isAsLeft(const QString &path, const FileIdentity &after)
 class Undo
 {
 public:
-    Undo(WriteJournal &journal, UndoReport &report)
+    Undo(WriteJournal &journal, UndoReport &report, UndoneSoFar done = {})
         : m_journal(journal)
         , m_report(report)
+        , m_done(std::move(done))
     {
     }
 
@@ -98,19 +143,27 @@ private:
             m_report.restored.append(real);
     }
 
-    // One picture may have replaced an earlier one of the same run at the
-    // same place: the last placement is the one there.
+    // A picture goes back where it came from (the window's temporary
+    // folder, so that running again places it again) while that folder is
+    // still there; otherwise it is removed. One picture may have replaced an
+    // earlier one of the same run at the same place: the last placement is
+    // the one there. A picture no longer there needs nothing more.
     void removeAlbumArt(const QList<MoveEntry> &placed)
     {
         QSet<QString> seen;
+        FileMover mover;
         for (auto art = placed.crbegin(); art != placed.crend(); ++art) {
             if (seen.contains(art->placedAt))
                 continue;
             seen.insert(art->placedAt);
-            if (isAsLeft(art->placedAt, art->after))
+            if (!isAsLeft(art->placedAt, art->after)) {
+                if (QFileInfo::exists(art->placedAt))
+                    skip(art->placedAt);
+                continue;
+            }
+            const bool canGoBack = QFileInfo(QFileInfo(art->from).path()).isDir() && !QFileInfo::exists(art->from);
+            if (!canGoBack || !mover.move(art->placedAt, art->from, FileMover::WhenNameTaken::UseNumberedName).moved())
                 FileOperations::RemoveFile(art->placedAt);
-            else
-                skip(art->placedAt);
         }
     }
 
@@ -120,7 +173,10 @@ private:
         intents.type = Type::MoveBatch;
         intents.batch = m_journal.nextBatch();
         for (auto move = moves.crbegin(); move != moves.crend(); ++move) {
-            if (isAsLeft(move->placedAt, move->after) && !QFileInfo::exists(move->from)) {
+            const auto done = m_done.movedBack.constFind(move->from);
+            if (done != m_done.movedBack.cend()) {
+                noteMovedBack(move->placedAt, move->from, *done);
+            } else if (isAsLeft(move->placedAt, move->after) && !QFileInfo::exists(move->from)) {
                 intents.moves.append({move->placedAt, move->from, QString(), false, move->after, {}});
             } else {
                 skip(move->placedAt);
@@ -144,14 +200,19 @@ private:
             move.placedAt = moved.placedAt;
             move.after = FileIdentity::ofPath(moved.placedAt).value_or(FileIdentity{});
             move.createdFolders = moved.createdFolders;
-            m_movedBack.insert(move.to, move.after);
-            m_report.movedBack.insert(move.from, move.to);
+            noteMovedBack(move.from, move.to, move.after);
             folders << QFileInfo(move.from).absolutePath() << QFileInfo(moved.placedAt).absolutePath();
-            restored(moved.placedAt);
         }
         for (const QString &folder : std::as_const(folders))
             FileOperations::SyncFolder(folder);
         m_journal.append(done, false);
+    }
+
+    void noteMovedBack(const QString &from, const QString &to, const FileIdentity &now)
+    {
+        m_movedBack.insert(to, now);
+        m_report.movedBack.insert(from, to);
+        restored(to);
     }
 
     // Folders the run made go again once empty, innermost first.
@@ -172,6 +233,10 @@ private:
             const QString &path = entry.edit.path;
             if (m_leftMoved.contains(path))
                 continue; // named already
+            if (m_done.tagsPutBack.contains(path)) {
+                restored(path);
+                continue;
+            }
             // A file moved back across file systems is a new file with the
             // content the run left, checked before it moved.
             const auto movedBack = m_movedBack.constFind(path);
@@ -205,6 +270,7 @@ private:
 
     WriteJournal &m_journal;
     UndoReport &m_report;
+    UndoneSoFar m_done;
     QSet<QString> m_leftMoved;                 // old places of files not moved back
     QHash<QString, FileIdentity> m_movedBack;  // files moved back, as they are now
 };
@@ -227,16 +293,22 @@ QString UndoReport::text() const
 
 namespace UndoLastRun {
 
+// The newest run that ended, when it is an apply run that no undo has taken
+// on (ended, cut off or still working).
 QString undoableJournal()
 {
     const QStringList journals = WriteJournal::journalFiles();
+    QSet<QString> takenOn;
     for (auto path = journals.crbegin(); path != journals.crend(); ++path) {
         const QList<JournalRecord> records = WriteJournal::read(*path);
-        if (records.isEmpty() || records.first().type != Type::RunStart || records.last().type != Type::RunEnd)
+        if (records.isEmpty() || records.first().type != Type::RunStart)
             continue;
-        if (records.first().kind == JournalRecord::RunKind::Single)
+        if (!records.first().undoes.isEmpty())
+            takenOn.insert(records.first().undoes);
+        if (records.last().type != Type::RunEnd || records.first().kind == JournalRecord::RunKind::Single)
             continue;
-        return records.first().kind == JournalRecord::RunKind::Apply ? *path : QString();
+        const bool undoable = records.first().kind == JournalRecord::RunKind::Apply && !takenOn.contains(*path);
+        return undoable ? *path : QString();
     }
     return {};
 }
@@ -250,7 +322,7 @@ UndoReport undo()
         report.error = QStringLiteral("There is no run to undo: the last run was undone already, or none was made.");
         return report;
     }
-    const std::unique_ptr<WriteJournal> journal = WriteJournal::start(WriteJournal::RunKind::Undo);
+    const std::unique_ptr<WriteJournal> journal = WriteJournal::start(WriteJournal::RunKind::Undo, last);
     if (!journal) {
         report.error = QStringLiteral("The undo could not be recorded in %1, so nothing was changed.")
                            .arg(WriteJournal::folder());
@@ -259,6 +331,17 @@ UndoReport undo()
     Undo(*journal, report).run(changesOf(WriteJournal::read(last)));
     journal->end();
     return report;
+}
+
+void finishCutOff(WriteJournal &journal, const QList<JournalRecord> &records, RecoveryReport &report)
+{
+    if (records.isEmpty() || records.first().undoes.isEmpty())
+        return;
+    const QList<JournalRecord> run = WriteJournal::read(records.first().undoes);
+    UndoReport undone;
+    Undo(journal, undone, undoneIn(records)).run(changesOf(run));
+    report.finished += undone.restored;
+    report.leftAlone += undone.skipped;
 }
 
 int runFromCommandLine()

@@ -13,9 +13,14 @@ namespace {
 
 constexpr qint64 ChunkSize = 1 << 20;
 
+// QFile::remove() keeps the file when closing it fails (a full disk that
+// cannot take the last buffered bytes): the name is removed whatever the
+// close gave.
 PartialCopy failed(QFile &partial, const QString &reason)
 {
-    partial.remove();
+    const QString name = partial.fileName();
+    partial.close();
+    FileOperations::RemoveFile(name);
     return {QString(), reason};
 }
 

@@ -11,5 +11,10 @@ inline constexpr QLatin1StringView PartialFileSuffix(".vodovev-part");
 
 bool IsPartialFile(const QString &path);
 
-// A fresh name for a partial file in `folder` (ending with "/").
+// A fresh name for a partial file in `folder` (ending with "/"), carrying
+// the id of the process that writes it: ".<process>-<random>.vodovev-part".
 QString NewPartialFileName(const QString &folder);
+
+// The process that wrote the partial file at `path`, or 0 when its name
+// does not say.
+qint64 PartialFileWriter(const QString &path);

@@ -48,6 +48,7 @@ public:
     // Shows "Undo these changes", which hides itself and calls `undo` when
     // clicked; with an empty function, hides it.
     void offerUndo(std::function<void()> undo);
+    bool isUndoOffered() const { return bool(m_undo); }
     // A report after the run (undo, recovery of an earlier run) in a message.
     void showReport(const QString &text, const QString &title);
 

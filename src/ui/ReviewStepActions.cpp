@@ -65,12 +65,17 @@ void ReviewStepActions::ApplyChanges()
 
     const QList<ApplyRun::Item> items = m_confirm->applyItems();
     m_finish->setLinkBaseFolder(firstTickedFolder(items));
+    const bool undoWasOffered = m_finish->isUndoOffered();
     m_finish->offerUndo({});
     ApplyRun run(m_window.fileTable(), m_window.tempFolderPath(), m_window.optionsShown(), *m_finish);
     m_lastRun = run.ApplyChanges(items);
     if (!m_lastRun.recovery.isEmpty())
         m_finish->showReport(m_lastRun.recovery.text(), QStringLiteral("Earlier Run Completed"));
-    if (m_lastRun.undoable && !m_lastRun.stopped)
+    if (!m_lastRun.journalProblem.isEmpty())
+        m_finish->showReport(m_lastRun.journalProblem, QStringLiteral("No Undo for This Run"));
+    // A run that changed nothing leaves the run before it as the one to undo.
+    const bool offerUndo = m_lastRun.changedNothing ? undoWasOffered : m_lastRun.undoable && !m_lastRun.stopped;
+    if (offerUndo)
         m_finish->offerUndo([this] { undoLastRun(); });
 }
 

@@ -5,13 +5,11 @@
 
 #include "ApplyKillFiles.h"
 #include "ApplyTestFiles.h"
+#include "KilledProgram.h"
 #include "naming/MoveTestFiles.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
-#include <QThread>
 
 // Kills a program in the middle of the apply run, many times at random
 // moments, lets recovery finish what the run's journal holds (as the next
@@ -98,23 +96,8 @@ TestApplyKill::Round TestApplyKill::prepare(int number)
 
 qint64 TestApplyKill::runHelper(const Round &round, qint64 killAfterUs)
 {
-    QProcess helper;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_STATE_HOME", round.state);
-    helper.setProcessEnvironment(environment);
-    helper.start(APPLY_RUN_HELPER, QStringList{round.destination, round.temp} + round.files);
-    if (!helper.waitForStarted() || !helper.waitForReadyRead(20000))
-        return -1;
-    QElapsedTimer ready;
-    ready.start();
-    if (killAfterUs >= 0) {
-        QThread::usleep(killAfterUs);
-        helper.kill();
-    }
-    helper.waitForFinished(50000);
-    if (killAfterUs < 0 && (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0))
-        return -1;
-    return ready.nsecsElapsed() / 1000;
+    return KilledProgram::run(APPLY_RUN_HELPER, QStringList{round.destination, round.temp} + round.files, round.state,
+                              killAfterUs);
 }
 
 void TestApplyKill::check(const Round &round, Tally &tally)
@@ -202,8 +185,10 @@ void TestApplyKill::killedRunLosesNothing()
         if (QTest::currentTestFailed())
             return;
     }
-    // A move cut off between copy and delete is completed by recovery.
+    // A move cut off between copy and delete is completed by recovery, and
+    // recovery clears away the hidden copies and partial files of the run.
     QCOMPARE(killed.twice, 0);
+    QCOMPARE(killed.leftovers, 0);
     qInfo("%d runs killed (a whole run takes %lld us): of %d files %d had moved, %d had the new tag, "
           "%d were finished by recovery, %d hidden leftovers",
           Rounds, fullRunUs, Rounds * FileCount, killed.moved, killed.newTags, killed.recovered,

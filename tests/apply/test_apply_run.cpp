@@ -1,11 +1,13 @@
 #include "apply/ApplyRun.h"
 #include "filetable/PathFunctions.h"
+#include "filetable/write/FileIdentity.h"
 #include "naming/NameFitting.h"
 
 #include "ApplyTestFiles.h"
 #include "RecordingApplyView.h"
 #include "naming/MoveTestFiles.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +43,8 @@ private slots:
     void movesAcrossFileSystems();
     void refusingDestinationKeepsFile_data();
     void refusingDestinationKeepsFile();
+    void runWithoutJournalWritesThroughCopies_data();
+    void runWithoutJournalWritesThroughCopies();
 
 private:
     WizardOptions options() const;
@@ -268,7 +272,7 @@ void TestApplyRun::albumArtReplacesOnlyItsOwnPicture()
     const int first = addSong(m_table, at("in/one.mp3"), tags("Art", "Alb", "One", "1"));
     const int second = addSong(m_table, at("in/two.mp3"), tags("Art", "Alb", "Two", "2"));
     const int other = addSong(m_table, at("in/three.mp3"), tags("Art", "Mine", "Three", "3"));
-    addAlbumArt(m_temp, first, 0xff0000ff);
+    const QByteArray firstArt = addAlbumArt(m_temp, first, 0xff0000ff);
     const QByteArray secondArt = addAlbumArt(m_temp, second, 0xff00ff00);
     addAlbumArt(m_temp, other);
     QDir().mkpath(at("music/Art/Mine"));
@@ -278,8 +282,10 @@ void TestApplyRun::albumArtReplacesOnlyItsOwnPicture()
 
     run(allTicked(m_table), options());
 
-    // Pictures of one album share one name: the later one wins.
+    // Pictures of one album share one name: the later one wins, and the
+    // earlier one stays for a later run.
     QCOMPARE(contentOf(at("music/Art/Alb/Folder.jpg")), secondArt);
+    QCOMPARE(contentOf(AlbumArtFiles::pathFor(m_temp, first)), firstArt);
     // A picture the user had stays, told as a note, not an error; its song
     // still moves.
     QCOMPARE(contentOf(at("music/Art/Mine/Folder.jpg")), QByteArray("the user's picture"));
@@ -316,12 +322,16 @@ void TestApplyRun::stopEndsRunBetweenFiles()
         addSong(m_table, at(QStringLiteral("in/%1.mp3").arg(i)), tags("Art", "Alb", QStringLiteral("T%1").arg(i)));
         before.append(contentOf(at(QStringLiteral("in/%1.mp3").arg(i))));
     }
+    // Rows 0 and 1 share one album picture; row 1 never comes.
+    const QByteArray firstArt = addAlbumArt(m_temp, 0);
+    addAlbumArt(m_temp, 1);
     m_view.stopAfterSteps = 2; // the window closes while row 1 is shown
 
     const ApplyRun::Result result = run(allTicked(m_table), options());
 
     QVERIFY(result.stopped);
     QCOMPARE(result.rowsHandled, 1);
+    QCOMPARE(contentOf(at("music/Art/Alb/Folder.jpg")), firstArt);
     // The file handled before the stop is finished: tag and place.
     QCOMPARE(TagFile::read(at("music/Art/Alb/01 T0.mp3"))->title, QStringLiteral("T0"));
     for (int i = 1; i < 4; ++i)
@@ -451,6 +461,55 @@ void TestApplyRun::refusingDestinationKeepsFile()
     QVERIFY(Mp3Fixture::audioFrames(300).size() < contentOf(song).size());
     QVERIFY(contentOf(song).contains(Mp3Fixture::audioFrames(300)));
     QCOMPARE(MoveTestFiles::entriesUnder(mountPoint), QStringList{});
+}
+
+void TestApplyRun::runWithoutJournalWritesThroughCopies_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("state folder cannot be made") << "a file in the way";
+    QTest::newRow("state folder read-only") << "read-only";
+    QTest::newRow("state folder full") << "full";
+}
+
+// When no journal can be written, no tag is written in place: each goes
+// through a new file, which is safe on its own, and the run says it cannot
+// be undone.
+void TestApplyRun::runWithoutJournalWritesThroughCopies()
+{
+    QFETCH(QString, state);
+    const QString stateFolder = at("state");
+    std::unique_ptr<MoveTestFiles::ScratchMount> mount;
+    if (state == u"a file in the way") {
+        QFile blocker(stateFolder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly) && blocker.write("x") == 1);
+    } else {
+        QDir().mkpath(stateFolder + "/vodovev");
+        mount = std::make_unique<MoveTestFiles::ScratchMount>(stateFolder + "/vodovev", "size=64k,mode=700");
+        if (!mount->isMounted())
+            QSKIP("mounting a small file system needs root");
+        if (state == u"read-only") {
+            QVERIFY(mount->makeReadOnly());
+        } else {
+            QFile filler(stateFolder + "/vodovev/filler");
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            while (filler.write(QByteArray(4096, 'x')) == 4096 && filler.flush()) {
+            }
+        }
+    }
+    const QByteArray stateBefore = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateFolder));
+    const auto resetState = qScopeGuard([&stateBefore] { qputenv("XDG_STATE_HOME", stateBefore); });
+    const int row = addSong(m_table, at("in/song.mp3"), tags("Art", "Alb", "Ti", "3"));
+    const FileIdentity before = *FileIdentity::ofPath(at("in/song.mp3"));
+
+    const ApplyRun::Result result = run(allTicked(m_table), options());
+
+    QCOMPARE(result.rowsFailed, 0);
+    QVERIFY(!result.undoable);
+    QVERIFY2(result.journalProblem.contains("so this run cannot be undone"), qPrintable(result.journalProblem));
+    const QString song = m_table.row(row).path;
+    QCOMPARE(TagFile::read(song), std::optional<TagFields>(tags("Art", "Alb", "Ti", "3")));
+    QVERIFY(!FileIdentity::ofPath(song)->isSameFileAs(before)); // a new file, not the old one written in place
 }
 
 QTEST_MAIN(TestApplyRun)

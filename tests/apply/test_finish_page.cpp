@@ -1,6 +1,8 @@
 #include "ReviewFixture.h"
 
 #include "apply/ApplyRun.h"
+#include "apply/UndoLastRun.h"
+#include "filetable/write/FileIdentity.h"
 #include "filetable/TagFile.h"
 #include "platform/WorkTracker.h"
 #include "ui/TextFitting.h"
@@ -22,6 +24,9 @@ private slots:
     void failedMovesInOneMessage();
     void closingDuringRunStopsBetweenFiles();
     void undoPutsTheFilesBack();
+    void runAgainThatChangesNothingKeepsTheUndo();
+    void undoThenRunAgainWritesTheAlbumArtAgain();
+    void runWithoutJournalSaysSo();
     void longTextsAreShortenedInTheMiddle();
 };
 
@@ -160,6 +165,89 @@ void TestFinishPage::undoPutsTheFilesBack()
     QCOMPARE(f.boxes.shown.size(), 1);
     QCOMPARE(f.boxes.shown.first().title, QStringLiteral("Undo"));
     QCOMPARE(f.boxes.shown.first().text, QStringLiteral("The last run was undone: 2 files were put back as they were."));
+}
+
+// Back and Next on page 6 run the apply again with nothing left to change:
+// that run leaves the real one as the run to undo, and the undo counts only
+// the files it put back.
+void TestFinishPage::runAgainThatChangesNothingKeepsTheUndo()
+{
+    ReviewFixture f;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(f.dir.filePath("state")));
+    f.addLookedUp({{"Art", "Alb", "One", "1", "Rock", "2001"}, {"Art", "Alb", "Two", "2", "Rock", "2001"}});
+    const QStringList paths{f.window->fileTable().row(0).path, f.window->fileTable().row(1).path};
+    const QList<QByteArray> before{ApplyTestFiles::contentOf(paths[0]), ApplyTestFiles::contentOf(paths[1])};
+    f.goTo(5);
+    f.click(NavigationBar::Next);
+    const QByteArray moved = ApplyTestFiles::contentOf(f.window->fileTable().row(0).path);
+
+    f.click(NavigationBar::Back);
+    f.click(NavigationBar::Next);
+
+    QVERIFY(f.review->lastRun().changedNothing);
+    QCOMPARE(ApplyTestFiles::contentOf(f.window->fileTable().row(0).path), moved);
+    QVERIFY(!f.window->finishPage->cmdUndo->isHidden());
+    // As `vodovev --undo-last-run` does it.
+    const UndoReport report = UndoLastRun::undo();
+    QCOMPARE(report.text(), QStringLiteral("The last run was undone: 2 files were put back as they were."));
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(ApplyTestFiles::contentOf(paths[i]), before[i]);
+}
+
+// After "Undo these changes", Back and Next run the apply again: it writes
+// what the first run wrote, the pictures in the tags and beside the files.
+void TestFinishPage::undoThenRunAgainWritesTheAlbumArtAgain()
+{
+    ReviewFixture f;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(f.dir.filePath("state")));
+    f.addLookedUp({{"Art", "Alb", "One", "1", "Rock", "2001"}, {"Art", "Alb", "Two", "2", "Rock", "2001"}});
+    const QList<QByteArray> pictures{ApplyTestFiles::addAlbumArt(f.window->tempFolderPath(), 0, 0xff102030),
+                                     ApplyTestFiles::addAlbumArt(f.window->tempFolderPath(), 1, 0xff405060)};
+    const QString folderPicture = f.dir.filePath("music/Art/Alb/Folder.jpg");
+    const auto checkArtWritten = [&] {
+        for (int i = 0; i < 2; ++i) {
+            const QString song = f.window->fileTable().row(i).path;
+            QVERIFY2(song.startsWith(f.dir.filePath("music/Art/Alb/")), qPrintable(song));
+            QVERIFY2(ApplyTestFiles::contentOf(song).contains(pictures[i]), qPrintable(song + " has no picture"));
+        }
+        // The pictures of one album share one name: the later one is there.
+        QCOMPARE(ApplyTestFiles::contentOf(folderPicture), pictures[1]);
+    };
+    f.goTo(5);
+    f.click(NavigationBar::Next);
+    checkArtWritten();
+
+    QTest::mouseClick(f.window->finishPage->cmdUndo, Qt::LeftButton);
+    QVERIFY(!QFile::exists(folderPicture));
+    f.click(NavigationBar::Back);
+    f.click(NavigationBar::Next);
+
+    checkArtWritten();
+}
+
+// A journal folder that cannot be made: the run writes every tag through a
+// new file (never in place without a journal) and says that it cannot be
+// undone.
+void TestFinishPage::runWithoutJournalSaysSo()
+{
+    ReviewFixture f;
+    {
+        QFile blocker(f.dir.filePath("state"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly) && blocker.write("a file where the folder would be") > 0);
+    }
+    qputenv("XDG_STATE_HOME", QFile::encodeName(f.dir.filePath("state")));
+    f.addLookedUp({{"Art", "Alb", "One", "1", "Rock", "2001"}});
+    const FileIdentity before = *FileIdentity::ofPath(f.window->fileTable().row(0).path);
+    f.goTo(5);
+    f.click(NavigationBar::Next);
+
+    QCOMPARE(f.boxes.shown.size(), 1);
+    QCOMPARE(f.boxes.shown.first().title, QStringLiteral("No Undo for This Run"));
+    QVERIFY2(f.boxes.shown.first().text.contains("so this run cannot be undone"), qPrintable(f.boxes.shown.first().text));
+    QVERIFY(f.window->finishPage->cmdUndo->isHidden());
+    const QString song = f.window->fileTable().row(0).path;
+    QCOMPARE(TagFile::read(song)->title, QStringLiteral("One"));
+    QVERIFY(!FileIdentity::ofPath(song)->isSameFileAs(before));
 }
 
 QTEST_MAIN(TestFinishPage)

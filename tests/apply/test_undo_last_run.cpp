@@ -1,6 +1,8 @@
 #include "apply/ApplyRun.h"
 #include "apply/SilentApplyView.h"
+#include "apply/RunRecovery.h"
 #include "apply/UndoLastRun.h"
+#include "filetable/write/WriteJournal.h"
 
 #include "ApplyTestFiles.h"
 #include "naming/MoveTestFiles.h"
@@ -20,6 +22,7 @@ private slots:
     void undoRestoresEveryByte_data();
     void undoRestoresEveryByte();
     void nothingToUndo();
+    void runCutOffAfterItsMovesIsUndone();
 
 private:
     static constexpr int FileCount = 6;
@@ -129,6 +132,60 @@ void TestUndoLastRun::nothingToUndo()
     const UndoReport report = UndoLastRun::undo();
     QVERIFY(!report.ok());
     QVERIFY(report.restored.isEmpty());
+}
+
+// A run cut off after its files had moved to another file system, but
+// before it recorded that they had: recovery records where each file went,
+// so the run can still be undone.
+void TestUndoLastRun::runCutOffAfterItsMovesIsUndone()
+{
+    QTemporaryDir dir;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath("state")));
+    const std::unique_ptr<QTemporaryDir> destination = MoveTestFiles::folderOnOtherFileSystem(dir.path());
+    if (!destination)
+        QSKIP("no second file system here");
+    FileTable table;
+    QList<ApplyRun::Item> items;
+    QHash<QString, QByteArray> original;
+    for (int i = 0; i < 3; ++i) {
+        const QString path = dir.filePath(QStringLiteral("in/song %1.mp3").arg(i));
+        QDir().mkpath(QFileInfo(path).path());
+        QVERIFY(Mp3Fixture::writeTagged(path, ApplyTestFiles::tags("Old", "Old", QString::number(i)),
+                                        Mp3Fixture::V1AndV2, 3, 50));
+        original.insert(path, ApplyTestFiles::contentOf(path));
+        const int row = table.appendFile(path, *TagFile::read(path));
+        table.setNewTag(row, ApplyTestFiles::tags("Artist", "Album", QStringLiteral("Title %1").arg(i),
+                                                  QString::number(i + 1)));
+        items.append({true, row});
+    }
+    WizardOptions options;
+    options.writeId3v1 = options.writeId3v2 = true;
+    options.pathTemplate = destination->path() + QStringLiteral("/%artist%/%album%/");
+    SilentApplyView view;
+    QCOMPARE(ApplyRun(table, dir.filePath("temp/"), options, view).ApplyChanges(items).filesMoved, 3);
+
+    // The journal as the cut-off run left it: the moves recorded as meant,
+    // not as done, and the run not ended.
+    const QStringList journals = WriteJournal::journalFiles();
+    QCOMPARE(journals.size(), 1);
+    const QList<JournalRecord> records = WriteJournal::read(journals.first());
+    QVERIFY(QFile::remove(journals.first()));
+    {
+        const std::unique_ptr<WriteJournal> cutOff = WriteJournal::start(WriteJournal::RunKind::Apply);
+        for (const JournalRecord &record : records.mid(1)) {
+            if (record.type != JournalRecord::Type::MoveBatchDone && record.type != JournalRecord::Type::RunEnd)
+                QVERIFY(cutOff->append(record, true));
+        }
+    }
+
+    const RecoveryReport recovered = RunRecovery::recoverUnfinished();
+    QVERIFY2(recovered.leftAlone.isEmpty(), qPrintable(recovered.text()));
+    const UndoReport report = UndoLastRun::undo();
+    QVERIFY2(report.ok() && report.skipped.isEmpty(), qPrintable(report.text()));
+    QCOMPARE(report.restored.size(), 3);
+    for (auto file = original.cbegin(); file != original.cend(); ++file)
+        QVERIFY2(ApplyTestFiles::contentOf(file.key()) == file.value(), qPrintable(file.key()));
+    QCOMPARE(MoveTestFiles::entriesUnder(destination->path()), QStringList{});
 }
 
 QTEST_GUILESS_MAIN(TestUndoLastRun)

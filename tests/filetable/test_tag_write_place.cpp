@@ -6,6 +6,9 @@
 #include "filetable/write/WriteJournal.h"
 
 #include <QDir>
+
+#include <taglib/mpegfile.h>
+#include <taglib/tag.h>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +25,7 @@ private slots:
     void writeGoesInPlaceWhenItFits_data();
     void writeGoesInPlaceWhenItFits();
     void withoutJournalEveryWriteGoesThroughACopy();
+    void fileRewrittenBeforeTheCommitIsLeftAlone_data();
     void fileRewrittenBeforeTheCommitIsLeftAlone();
     void journalKeepsTheCoverOutOfASmallEdit();
     void journalsStartedAtOnceAreAllKept();
@@ -125,28 +129,49 @@ void TestTagWritePlace::withoutJournalEveryWriteGoesThroughACopy()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.mp3", "state"}));
 }
 
-// A batch writes in place some time after it read the file. When another
-// program rewrote the file in between, that program's bytes stay: the tag
-// is reported as not written.
+void TestTagWritePlace::fileRewrittenBeforeTheCommitIsLeftAlone_data()
+{
+    QTest::addColumn<int>("oldTags");
+    QTest::addColumn<bool>("journaled");
+    QTest::newRow("in place") << int(Mp3Fixture::V1AndV2) << true;
+    QTest::newRow("through a copy (no room for the tag)") << int(Mp3Fixture::V1Only) << true;
+    QTest::newRow("through a copy (no journal)") << int(Mp3Fixture::V1AndV2) << false;
+}
+
+// A batch writes some time after it read the file: in place, or by putting
+// its copy in the file's place. When another program rewrote the file in
+// between, that program's bytes stay: the tag is reported as not written,
+// and no copy is left.
 void TestTagWritePlace::fileRewrittenBeforeTheCommitIsLeftAlone()
 {
+    QFETCH(int, oldTags);
+    QFETCH(bool, journaled);
     QTemporaryDir dir;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath("state")));
     const QString path = dir.filePath("a.mp3");
-    QVERIFY(Mp3Fixture::writeTagged(path, {"Old", "Old", "Old", "1", "Rock", "1999"}, Mp3Fixture::V1AndV2, 3, 400));
-    const std::unique_ptr<WriteJournal> journal = WriteJournal::start(WriteJournal::RunKind::Apply);
-    QVERIFY(journal);
+    QVERIFY(Mp3Fixture::writeTagged(path, {"Old", "Old", "Old", "1", "Rock", "1999"}, Mp3Fixture::TagKinds(oldTags),
+                                    3, 400));
+    const std::unique_ptr<WriteJournal> journal = journaled ? WriteJournal::start(WriteJournal::RunKind::Apply)
+                                                            : nullptr;
+    QCOMPARE(bool(journal), journaled);
     QStringList lateErrors;
     TagWriteBatch batch(journal.get(), [&lateErrors](int, const QString &error) { lateErrors << error; });
     QVERIFY(TagFile::writeInto(batch, true, true, {"New", "New", "New", "2", "Jazz", "2001"}, path));
     QCOMPARE(batch.pendingCount(), 1);
 
-    QVERIFY(Mp3Fixture::writeTagged(path, {"Someone", "Else", "Entirely Else", "7", "Pop", "2020"},
-                                    Mp3Fixture::V1AndV2, 3, 400));
+    // The other program writes in place, as most taggers do.
+    {
+        TagLib::MPEG::File other(QFile::encodeName(path).constData());
+        other.tag()->setTitle("Entirely Else");
+        QVERIFY(other.save());
+    }
     const QByteArray theirs = contentOf(path);
     QVERIFY(!batch.commit());
     QCOMPARE(lateErrors, QStringList{"The file was changed while its tag was being written."});
     QCOMPARE(contentOf(path), theirs);
-    journal->end();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.mp3"});
+    if (journal)
+        journal->end();
 }
 
 // A tag holding a real-size cover, rewritten in place with new values of

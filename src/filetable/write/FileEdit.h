@@ -22,6 +22,7 @@ struct FileEdit
 
     bool isEmpty() const { return path.isEmpty(); }
     bool fitsInPlace() const { return oldHead.size() == newHead.size(); }
+    bool changesNothing() const { return oldHead == newHead && oldTail == newTail; }
     qint64 oldSize() const { return before.size; }
     qint64 audioEnd() const { return before.size - oldTail.size(); } // in the old file
     qint64 newSize() const

@@ -57,8 +57,9 @@ Outcome finish(const FileEditEntry &entry, const FileIdentity &now, int fd, File
 {
     const FileEdit &edit = entry.edit;
     if (now.isSameFileAs(edit.before)) {
+        // A write in place changes the time, never the size.
         if (entry.copyPath.isEmpty())
-            return finishInPlace(edit, fd, after);
+            return now.size == edit.before.size ? finishInPlace(edit, fd, after) : Outcome::ChangedSince;
         if (now == edit.before)
             return finishByCopy(edit, entry.copyPath, fd, after);
         return Outcome::ChangedSince;
@@ -77,6 +78,9 @@ namespace FileEditRecovery {
 Outcome rollForward(const FileEditEntry &recorded, FileIdentity *after)
 {
     FileEditEntry entry = recorded;
+    // Only a name the batch gives its copies is ever removed or written.
+    if (!entry.copyPath.isEmpty() && !OnePassCopy::isCopyNameFor(entry.copyPath, entry.edit.path))
+        return Outcome::ChangedSince;
     if (!entry.copyPath.isEmpty())
         ::unlink(native(entry.copyPath).constData()); // gone already when it replaced the file
     const int fd = ::open(native(entry.edit.path).constData(), O_RDWR | O_CLOEXEC);

@@ -39,7 +39,9 @@ struct MoveEntry
     QString to;
     QString placedAt;         // where it went; empty when it did not move
     bool albumArt = false;
-    FileIdentity after;       // the file at `placedAt` right after the move
+    // Before the move (MoveBatch): the file at `from`, which recovery moves
+    // only while it is still that file. After it: the file at `placedAt`.
+    FileIdentity after;
     QStringList createdFolders; // folders the move made, outermost first
 };
 
@@ -47,11 +49,15 @@ struct MoveEntry
 // is touched and marked done after all of them are on disk.
 struct JournalRecord
 {
-    enum class Type : quint8 { RunStart = 1, TagBatch, TagBatchDone, MoveBatch, MoveBatchDone, RunEnd };
+    // CopyPlanned names a file (edits, path only) before the hidden copy
+    // that will replace it is made, so that recovery can clear away a copy
+    // left by a batch a crash cut off before it was recorded.
+    enum class Type : quint8 { RunStart = 1, TagBatch, TagBatchDone, MoveBatch, MoveBatchDone, RunEnd, CopyPlanned };
     enum class RunKind : quint8 { Apply = 1, Undo, Single };
 
     Type type = Type::RunStart;
     RunKind kind = RunKind::Apply; // RunStart
+    QString undoes;               // RunStart of an undo: the journal of the run it undoes
     quint32 batch = 0;
     QList<FileEditEntry> edits;   // TagBatch
     QList<FileIdentity> after;   // TagBatchDone: each file once written (size -1: not written)
@@ -85,15 +91,15 @@ inline QDataStream &operator>>(QDataStream &in, MoveEntry &move)
 
 inline QDataStream &operator<<(QDataStream &out, const JournalRecord &record)
 {
-    return out << quint8(record.type) << quint8(record.kind) << record.batch << record.edits << record.after
-               << record.moves;
+    return out << quint8(record.type) << quint8(record.kind) << record.undoes << record.batch << record.edits
+               << record.after << record.moves;
 }
 
 inline QDataStream &operator>>(QDataStream &in, JournalRecord &record)
 {
     quint8 type = 0;
     quint8 kind = 0;
-    in >> type >> kind >> record.batch >> record.edits >> record.after >> record.moves;
+    in >> type >> kind >> record.undoes >> record.batch >> record.edits >> record.after >> record.moves;
     record.type = JournalRecord::Type(type);
     record.kind = JournalRecord::RunKind(kind);
     return in;

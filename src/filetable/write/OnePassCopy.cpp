@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -58,6 +59,17 @@ void keepOwnerAndPermissions(int sourceFd, int copyFd)
 
 } // namespace
 
+bool OnePassCopy::isCopyNameFor(const QString &copyPath, const QString &path)
+{
+    const QFileInfo target(path);
+    const QString prefix = target.absolutePath() + QStringLiteral("/.") + target.fileName() + u'.';
+    if (!QFileInfo(path).isAbsolute() || copyPath.size() != prefix.size() + 6 || !copyPath.startsWith(prefix))
+        return false;
+    return std::all_of(copyPath.cbegin() + prefix.size(), copyPath.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    });
+}
+
 OnePassCopy OnePassCopy::write(int sourceFd, const FileEdit &edit, const QString &at)
 {
     const QFileInfo target(edit.path);
@@ -67,7 +79,7 @@ OnePassCopy OnePassCopy::write(int sourceFd, const FileEdit &edit, const QString
     if (!at.isEmpty())
         name = QFile::encodeName(at);
     const int fd = at.isEmpty() ? ::mkostemp(name.data(), O_CLOEXEC)
-                                : ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                                : ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         copy.error = errno;
         return copy;

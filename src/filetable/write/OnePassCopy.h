@@ -19,7 +19,11 @@ struct OnePassCopy
     bool ok() const { return fd >= 0; }
 
     // `sourceFd` reads the original, `edit.path`. With `at`, the copy is
-    // written there (replacing what a cut-off attempt left) instead of under
+    // written there (the caller has removed what a cut-off attempt left) instead of under
     // a fresh name.
     static OnePassCopy write(int sourceFd, const FileEdit &edit, const QString &at = {});
+
+    // Whether `copyPath` is a name write() gives a copy of `path`: hidden,
+    // beside it, its name and six letters or digits.
+    static bool isCopyNameFor(const QString &copyPath, const QString &path);
 };

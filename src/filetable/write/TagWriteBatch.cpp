@@ -62,8 +62,13 @@ QString TagWriteBatch::add(const FileEdit &edit, int fd, int token)
         ::close(fd);
         return {};
     }
+    if (edit.changesNothing()) {
+        ::close(fd);
+        return {};
+    }
     Pending pending{{edit, QString(), {}}, token, fd, false};
     if (!edit.fitsInPlace() || !m_journal) {
+        notePlannedCopy(edit.path);
         const OnePassCopy copy = OnePassCopy::write(fd, edit);
         ::close(fd);
         if (!copy.ok())
@@ -77,6 +82,18 @@ QString TagWriteBatch::add(const FileEdit &edit, int fd, int token)
     if (m_pending.size() >= MaxFiles || m_firstAdded.elapsed() >= MaxMilliseconds)
         commit();
     return {};
+}
+
+// Not flushed: it only has to outlive this process, not a power cut.
+void TagWriteBatch::notePlannedCopy(const QString &path)
+{
+    if (!m_journal)
+        return;
+    JournalRecord planned;
+    planned.type = JournalRecord::Type::CopyPlanned;
+    planned.edits.append(FileEditEntry{});
+    planned.edits.first().edit.path = path;
+    m_journal->append(planned, false);
 }
 
 bool TagWriteBatch::commit()
@@ -151,6 +168,12 @@ void TagWriteBatch::finishPending()
         const QString &copy = pending.entry.copyPath;
         if (copy.isEmpty() || pending.failed)
             continue;
+        // As for a write in place: another program may have written the
+        // original since its copy was made; its change must not be lost.
+        if (FileIdentity::ofPath(pending.entry.edit.path) != pending.entry.edit.before) {
+            fail(pending, changedMeanwhile());
+            continue;
+        }
         if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(pending.entry.edit.path).constData()) != 0)
             fail(pending, QStringLiteral("The new file could not replace the old one."));
         else
@@ -158,6 +181,8 @@ void TagWriteBatch::finishPending()
     }
     for (const QString &folder : std::as_const(folders))
         WholeWrites::syncFolder(folder);
+    for (const Pending &pending : std::as_const(m_pending))
+        m_written += pending.failed ? 0 : 1;
 
     if (!m_journal)
         return;

@@ -17,7 +17,8 @@ class WriteJournal;
 //     copies when they were added;
 //  3. the files are flushed: one syncfs per file system holding several of
 //     them, else fdatasync;
-//  4. the copies replace their originals, each folder is flushed once, and
+//  4. the copies replace their originals (each original checked just before
+//     to be still as its edit found it), each folder is flushed once, and
 //     the batch is marked done in the journal.
 // A crash before step 1 ends leaves every file untouched; after it, recovery
 // finishes the batch from the journal. A batch is committed when it holds
@@ -25,7 +26,8 @@ class WriteJournal;
 // or destruction.
 //
 // Without a journal every edit goes through a hidden copy, which is safe on
-// its own.
+// its own: a file is never written in place without a journal. An edit that
+// changes nothing is left out.
 class TagWriteBatch
 {
 public:
@@ -61,6 +63,8 @@ public:
     void finishPending();
 
     int pendingCount() const { return int(m_pending.size()); }
+    // The files written so far; an edit that changes nothing is not written.
+    int writtenCount() const { return m_written; }
 
 private:
     struct Pending
@@ -71,6 +75,7 @@ private:
         bool failed = false;
     };
 
+    void notePlannedCopy(const QString &path);
     void fail(Pending &pending, const QString &error);
     void closeAll();
 
@@ -79,5 +84,6 @@ private:
     QList<Pending> m_pending;
     quint32 m_batch = 0;
     bool m_anyFailed = false;
+    int m_written = 0;
     QElapsedTimer m_firstAdded;
 };
