@@ -77,8 +77,9 @@ std::optional<TagFields> TagFile::read(const QString &path)
 std::optional<unsigned> TagFile::parseTrack(const QString &text)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || !std::all_of(trimmed.cbegin(), trimmed.cend(),
-                                          [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    if (trimmed.isEmpty())
+        return 0u; // no track number
+    if (!std::all_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
     bool ok = false;
     const unsigned value = trimmed.toUInt(&ok);

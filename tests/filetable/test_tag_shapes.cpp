@@ -85,14 +85,10 @@ QByteArray id3v1Tag(const QByteArray &title, const QByteArray &comment, char tra
            + QByteArray(1, '\0') + QByteArray(1, track) + QByteArray(1, genre);
 }
 
-// The fields as read, ready to write: a file without a track is written with
-// track 0 (none), as the track must be a number.
+// The fields as read, ready to write back (an empty track stays without one).
 TagFields readForWriting(const QString &path)
 {
-    TagFields fields = TagFile::read(path).value_or(TagFields());
-    if (fields.track.isEmpty())
-        fields.track = "0";
-    return fields;
+    return TagFile::read(path).value_or(TagFields());
 }
 
 } // namespace
@@ -311,6 +307,7 @@ private slots:
         QTest::addColumn<int>("v1Genre");
 
         QTest::newRow("ID3v2 only, ID3v1 follows") << false << "New Title" << "Rock" << QByteArray("New Title") << 17;
+        QTest::newRow("track box cleared") << int(TagFields::Track) << "" << QByteArray("TRCK") << QByteArray();
         QTest::newRow("emoji, one ? each") << true << "Emoji 🎵🎵" << "Rock" << QByteArray("Emoji ??") << 17;
         QTest::newRow("Winamp genre") << true << "T" << TagLib::String(TagLib::ID3v1::genre(191)).to8Bit().c_str()
                                       << QByteArray("T") << 191;
