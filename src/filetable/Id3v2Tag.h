@@ -42,7 +42,9 @@ std::optional<qint64> tagSize(const QByteArray &header);
 
 // Reads one whole tag. Unsynchronisation of a 2.3 tag and any extended header
 // are undone; frames keep their stored bytes (a 2.4 tag's unsynchronisation
-// moves into each frame's own flag). Parsing stops at padding or at a frame
+// moves into each frame's own flag). An extended-header flag with frames
+// right after the header, and 2.4 frame sizes stored as plain numbers, are
+// read as the bytes show them. Parsing stops at padding or at a frame
 // claiming more bytes than the tag holds.
 std::optional<Tag> parse(const QByteArray &bytes);
 

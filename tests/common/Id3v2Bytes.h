@@ -56,6 +56,13 @@ inline QByteArray frame24(const QByteArray &id, const QByteArray &data, quint16 
     return id + synchsafe(quint32(data.size())) + bigEndian(flags, 2) + data;
 }
 
+// A 2.4 frame whose size is a plain 32-bit number, as early iTunes versions
+// wrote them (TagLib and mutagen read such tags on purpose).
+inline QByteArray frame24PlainSize(const QByteArray &id, const QByteArray &data, quint16 flags = 0)
+{
+    return id + bigEndian(quint32(data.size())) + bigEndian(flags, 2) + data;
+}
+
 // Header, `body` (extended header and frames) and `padding` zero bytes.
 inline QByteArray tag(int version, const QByteArray &body, char flags = 0, int padding = 0)
 {

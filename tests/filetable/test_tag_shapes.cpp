@@ -62,6 +62,30 @@ QByteArray withExtendedHeader(bool crc)
 // Two 2.3 tags in a row, as some old taggers leave them.
 QByteArray firstOfTwo()
 {
+// The frames of withExtendedHeader() under a header whose extended-header
+// flag is set although no extended header follows (crafted byte by byte:
+// the shape a fuzzer found, which mutagen and kid3 read as frames).
+QByteArray extendedFlagWithoutHeader(int version)
+{
+    const QByteArray frames = version == 3
+        ? frame23("TIT2", latin1("Title")) + frame23("TPE1", latin1("Artist")) + pictureFrame23()
+        : frame24("TIT2", latin1("Title")) + frame24("TPE1", latin1("Artist"))
+              + frame24("APIC", QByteArray("\x00image/jpeg\0\x03\0\xFF\xD8\xFF\xE0 jpeg bytes", 30));
+    return tag(version, frames, 0x40, 32);
+}
+
+// A 2.4 tag with plain 32-bit frame sizes, as early iTunes versions wrote it:
+// a comment of 300 bytes (its size 0x0000012C is no synchsafe 300), then the
+// title and artist. With `standard` the same frames with synchsafe sizes.
+QByteArray plainSizes24(bool standard = false)
+{
+    const auto frame = [standard](const QByteArray &id, const QByteArray &data) {
+        return standard ? frame24(id, data) : frame24PlainSize(id, data);
+    };
+    const QByteArray comment = QByteArray("\0eng\0", 5) + QByteArray(295, 'c');
+    return tag(4, frame("COMM", comment) + frame("TIT2", latin1("Title")) + frame("TPE1", latin1("Artist")), 0, 64);
+}
+
     return tag(3, frame23("TIT2", latin1("First Title")) + frame23("TPE1", latin1("Artist")));
 }
 
@@ -159,6 +183,13 @@ private slots:
     void unchangedWriteKeepsEveryFrame_data()
     {
         QTest::addColumn<QByteArray>("file");
+        QTest::newRow("2.3 extended-header flag, no extended header")
+            << mp3(extendedFlagWithoutHeader(3)) << int(TagFields::Artist) << "Artist";
+        QTest::newRow("2.4 extended-header flag, no extended header")
+            << mp3(extendedFlagWithoutHeader(4)) << int(TagFields::Title) << "Title";
+        QTest::newRow("2.4 plain frame sizes: title after a large frame")
+            << mp3(plainSizes24()) << int(TagFields::Title) << "Title";
+        QTest::newRow("2.4 plain frame sizes: artist") << mp3(plainSizes24()) << int(TagFields::Artist) << "Artist";
         QTest::addColumn<FrameList>("expected");
 
         const QByteArray plain = tag(3, frame23("TIT2", latin1("Title")) + frame23("TPE1", latin1("Artist")) + pictureFrame23());
@@ -197,6 +228,14 @@ private slots:
         QVERIFY(written.endsWith(Mp3Fixture::audioFrames()));
     }
 
+        QTest::newRow("2.3 extended-header flag, no extended header")
+            << mp3(extendedFlagWithoutHeader(3)) << framesOf(plain);
+        QTest::newRow("2.4 extended-header flag, no extended header")
+            << mp3(extendedFlagWithoutHeader(4)) << framesOf(plain);
+        QTest::newRow("2.4 plain frame sizes")
+            << mp3(plainSizes24())
+            << framesOf(tag(3, frame23("COMM", QByteArray("\0eng\0", 5) + QByteArray(295, 'c'))
+                                   + frame23("TIT2", latin1("Title")) + frame23("TPE1", latin1("Artist"))));
     // A 2.4 tag saved as 2.3 holds several values joined with "/", never NUL
     // (genres as 2.3 number references, which read as the same names); one
     // that holds frames 2.3 cannot carry unchanged stays 2.4, those frames
@@ -356,6 +395,36 @@ private slots:
         const QString path = writeFile(dir, file);
         const std::optional<TagFields> read = TagFile::read(path);
         QVERIFY(read);
+    // A tag whose bytes no reading accounts for is not written over: a write
+    // never drops frames it could not read.
+    void unreadableTagIsNotWritten_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        const QByteArray frames = frame23("TIT2", latin1("Title")) + frame23("TPE1", latin1("Artist"));
+        QTest::newRow("2.3 extended header longer than the tag")
+            << mp3(tag(3, bigEndian(5000) + QByteArray(2, '\0') + bigEndian(0) + frames, 0x40));
+        QTest::newRow("2.4 extended header longer than the tag")
+            << mp3(tag(4, synchsafe(5000) + QByteArray("\x01\x00", 2) + frame24("TIT2", latin1("Title")), 0x40));
+        QTest::newRow("2.2 compression flag") << mp3(tag(2, frame22("TT2", latin1("Title")), 0x40));
+        QTest::newRow("2.4 frame claiming more than the tag")
+            << mp3(tag(4, frame24("TPE1", latin1("Artist")) + "TIT2" + synchsafe(4000) + QByteArray(2, '\0')
+                              + latin1("Title")));
+    }
+
+    void unreadableTagIsNotWritten()
+    {
+        QFETCH(QByteArray, file);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, file);
+        QVERIFY(TagFile::read(path));
+        TagFields fields = readForWriting(path);
+        fields.album = "New";
+        const TagWriteResult result = WriteTag(true, true, fields, path);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains("cannot be read as frames"), qPrintable(result.error));
+        QCOMPARE(readAll(path), file);
+    }
+
         QCOMPARE(read->title, QString("Title"));
         TagFields fields = readForWriting(path);
         fields.artist = "New";
