@@ -196,6 +196,18 @@ std::optional<qint64> tagSize(const QByteArray &header)
     return HeaderSize + qint64(synchsafe(header, 6)) + (footer ? HeaderSize : 0);
 }
 
+std::optional<qint64> appendedTagSize(const QByteArray &footer)
+{
+    if (!footer.startsWith("3DI"))
+        return std::nullopt;
+    QByteArray header = footer;
+    header.replace(0, 3, "ID3");
+    const std::optional<qint64> size = tagSize(header);
+    if (!size || header.at(3) != 4 || !(header.at(5) & FooterPresent))
+        return std::nullopt;
+    return size;
+}
+
 std::optional<Tag> parse(const QByteArray &bytes)
 {
     const std::optional<qint64> size = tagSize(bytes);
@@ -265,7 +277,9 @@ Frame plainFrame(const QByteArray &id, const QByteArray &content, int version)
     return {id, version == 2 ? QByteArray() : QByteArray(2, '\0'), content};
 }
 
-QByteArray render(int version, const QList<Frame> &frames, qint64 minimumSize)
+namespace {
+
+QByteArray framesBytes(int version, const QList<Frame> &frames)
 {
     QByteArray body;
     for (const Frame &frame : frames) {
@@ -274,12 +288,35 @@ QByteArray render(int version, const QList<Frame> &frames, qint64 minimumSize)
         body += frame.flags;
         body += frame.data;
     }
-    const qint64 room = minimumSize - HeaderSize - body.size();
-    body.append(room >= 0 ? room : 1024, '\0');
+    return body;
+}
+
+QByteArray header(int version, qint64 bodySize)
+{
     QByteArray header("ID3", 3);
     header.append(char(version));
     header.append(2, '\0'); // revision, flags
-    return header + synchsafeBytes(quint32(body.size())) + body;
+    return header + synchsafeBytes(quint32(bodySize));
+}
+
+} // namespace
+
+QByteArray render(int version, const QList<Frame> &frames, qint64 minimumSize)
+{
+    QByteArray body = framesBytes(version, frames);
+    const qint64 room = minimumSize - HeaderSize - body.size();
+    body.append(room >= 0 ? room : 1024, '\0');
+    return header(version, body.size()) + body;
+}
+
+QByteArray renderStart(int version, const QList<Frame> &frames, qint64 size, qint64 length)
+{
+    const QByteArray body = framesBytes(version, frames);
+    if (HeaderSize + body.size() > size || size - HeaderSize > MaxBodySize)
+        return {};
+    QByteArray start = header(version, size - HeaderSize) + body;
+    start.append(std::max<qint64>(0, std::min(length, size) - start.size()), '\0');
+    return start;
 }
 
 } // namespace Id3v2

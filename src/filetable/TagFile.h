@@ -25,7 +25,8 @@ struct TagWriteResult
 // A file "cannot be read" when it cannot be opened as a regular file or no
 // MPEG audio frame starts within a megabyte past its tags; a readable file
 // without tags gives empty fields. Reading costs at most the tags and that
-// megabyte, and no frame is inflated past 16 MB.
+// megabyte (a tag's padding is not kept, the holes of a sparse file are not
+// read), and no frame is inflated past 16 MB.
 //
 // Writing: see write().
 class TagFile

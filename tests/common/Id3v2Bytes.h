@@ -71,6 +71,15 @@ inline QByteArray tag(int version, const QByteArray &body, char flags = 0, int p
     return header + synchsafe(quint32(body.size() + padding)) + body + QByteArray(padding, '\0');
 }
 
+// A 2.4 tag to be appended after the audio, as the 2.4 standard lays it out
+// (section 3.4): the header with the footer flag, `body`, and the footer,
+// the header's copy with the id "3DI".
+inline QByteArray appendedTag(const QByteArray &body)
+{
+    const QByteArray header = tag(4, {}, 0x10).left(6) + synchsafe(quint32(body.size()));
+    return header + body + "3DI" + header.mid(3);
+}
+
 // Unsynchronisation: a zero byte after every 0xFF that precedes 0xE0 or more
 // or a zero byte (the 2.3 standard, section 5).
 inline QByteArray unsynchronised(const QByteArray &bytes)
