@@ -164,19 +164,16 @@ HeldTag readTag(const Mp3Layout::ReadAt &readAt, int fd, qint64 fileSize, qint64
     return held;
 }
 
-// A 2.4 tag appended after the audio, found by its footer just before `end`
-// and checked against its header; empty when there is none.
-QByteArray readAppendedTag(const Mp3Layout::ReadAt &readAt, qint64 tagsEnd, qint64 end)
+// The size of a 2.4 tag appended after the audio, found by its footer just
+// before `end` and checked against its header; 0 when there is none.
+qint64 sizeOfAppendedTag(const Mp3Layout::ReadAt &readAt, qint64 tagsEnd, qint64 end)
 {
     if (end - tagsEnd < 2 * Id3v2::HeaderSize)
-        return {};
+        return 0;
     const std::optional<qint64> size = Id3v2::appendedTagSize(readAt(end - Id3v2::HeaderSize, Id3v2::HeaderSize));
-    if (!size || *size > end - tagsEnd)
-        return {};
-    const qint64 start = end - *size;
-    if (Id3v2::tagSize(readAt(start, Id3v2::HeaderSize)) != size)
-        return {};
-    return readAt(start, *size);
+    if (!size || *size > end - tagsEnd || Id3v2::tagSize(readAt(end - *size, Id3v2::HeaderSize)) != size)
+        return 0;
+    return *size;
 }
 
 } // namespace
@@ -188,7 +185,7 @@ bool Mp3Layout::tagsEndAtAudio() const
 
 QList<QByteArray> Mp3Layout::allId3v2Tags() const
 {
-    return appendedTag.isEmpty() ? id3v2Tags : id3v2Tags + QList<QByteArray>{appendedTag};
+    return appendedTagSize == 0 ? id3v2Tags : id3v2Tags + QList<QByteArray>{appendedTag};
 }
 
 std::optional<Mp3Layout> Mp3Layout::read(QFile &file)
@@ -217,7 +214,12 @@ std::optional<Mp3Layout> Mp3Layout::read(qint64 fileSize, const ReadAt &readAt, 
         if (Id3v1Tag::isTag(last))
             layout.id3v1 = last;
     }
-    layout.appendedTag = readAppendedTag(readAt, layout.tagsEnd, layout.id3v1Start());
+    layout.appendedTagSize = sizeOfAppendedTag(readAt, layout.tagsEnd, layout.id3v1Start());
+    if (layout.appendedTagSize > 0) {
+        const HeldTag held = readTag(readAt, fd, fileSize, layout.appendedStart(), layout.appendedTagSize);
+        layout.appendedTag = held.bytes;
+        layout.tagCut = layout.tagCut || held.cut;
+    }
 
     const qint64 audioStart = findAudio(readAt, layout.tagsEnd, layout.audioEnd());
     if (audioStart < 0)

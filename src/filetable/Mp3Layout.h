@@ -32,12 +32,13 @@ struct Mp3Layout
     bool gapsLeftOut = false; // a tag before the last one had padding left out
     bool tagCut = false;      // a tag was read no further after a long run of zeros
     qint64 audioStart = -1;      // the first MPEG audio frame, -1 when none was found
-    QByteArray appendedTag;      // a 2.4 tag with footer after the audio (before any ID3v1 tag), or empty
+    QByteArray appendedTag;      // a 2.4 tag with footer after the audio (before any ID3v1 tag), as held
+    qint64 appendedTagSize = 0;  // the bytes it takes in the file (0 without)
     QByteArray id3v1;            // the ID3v1 tag at the end, or empty
     qint64 fileSize = 0;
 
     qint64 id3v1Start() const { return fileSize - id3v1.size(); }
-    qint64 appendedStart() const { return id3v1Start() - appendedTag.size(); }
+    qint64 appendedStart() const { return id3v1Start() - appendedTagSize; }
     qint64 audioEnd() const { return appendedStart(); }
 
     // Every ID3v2 tag, those at the start first and then the appended one.

@@ -105,7 +105,7 @@ TagEdit TagEdit::make(const Mp3Layout &layout, bool writeV1, bool writeV2, const
     }
     // An appended tag's frames went into the new tag at the start: it goes,
     // so that the file never carries two tags that disagree.
-    if (writeV2 && !layout.appendedTag.isEmpty())
+    if (writeV2 && layout.appendedTagSize > 0)
         edit.keepUntil = layout.appendedStart();
     return edit;
 }

@@ -602,6 +602,37 @@ private slots:
         QCOMPARE(allocatedBytes(path), allocated);
     }
 
+    // A tag with more than 16 MB of zeros and then other bytes: no tagger
+    // pads so. It is read as far as the zeros and never written over.
+    void longZeroRunEndsTheTag()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("run.mp3");
+        const qint64 claimed = 40 << 20;
+        QByteArray start = tag(3, frame23("TIT2", latin1("Title")));
+        start.replace(6, 4, synchsafe(quint32(claimed)));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(start) == start.size());
+            const QByteArray late = frame23("TALB", latin1("Album"));
+            QVERIFY(file.seek(30 << 20) && file.write(late) == late.size());
+            QVERIFY(file.seek(10 + claimed) && file.write(Mp3Fixture::audioFrames()) > 0);
+        }
+        const QByteArray before = readAll(path);
+
+        const std::optional<TagFields> read = TagFile::read(path);
+        QVERIFY(read);
+        QCOMPARE(read->title, QString("Title"));
+        QCOMPARE(read->album, QString());
+        TagFields fields = *read;
+        fields.artist = "New";
+        const TagWriteResult result = WriteTag(true, true, fields, path);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains("cannot be read as frames"), qPrintable(result.error));
+        QVERIFY(readAll(path) == before);
+    }
+
     void noAudioNearTheStartIsPassedOver_data()
     {
         QTest::addColumn<QByteArray>("start");
