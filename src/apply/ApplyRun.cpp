@@ -185,22 +185,27 @@ ApplyRun::RowOutcome ApplyRun::applyRow(int tableRow)
         outcome.failures.append(QStringLiteral("no new name: ") + asClause(name.error));
     const QString shownName = name.ok() ? name.value : FileNameOf(path);
 
-    if ((m_options.newPath || m_options.newFile) && folder.ok() && name.ok()) {
-        if (m_queue.QueueMove(path, folder.value + name.value))
-            m_queuedRows.append(tableRow);
-    }
-
     // Read before the picture moves on.
     const QByteArray picture = m_options.embedArt && m_options.writeId3v2 ? pictureOf(tableRow) : QByteArray();
-    if (m_options.albumArt && folder.ok())
-        moveAlbumArt(tableRow, folder.value, outcome);
-
     m_view.ShowAction(QStringLiteral("Writing ID3 tag for \"%1\"").arg(shownName));
     // The picture goes into the tag in the same write, under the journal.
     const TagWriteResult written = TagFile::writeInto(*m_tagBatch, m_options.writeId3v1, m_options.writeId3v2, tag,
                                                       path, tableRow, picture);
-    if (!written)
+    if (!written) {
+        // A file named after a tag it does not carry would mislead: the row
+        // is left as it was, and its picture stays for a later run.
         outcome.failures.append(QStringLiteral("could not write the tag: ") + asClause(written.error));
+        if (m_options.newPath || m_options.newFile)
+            outcome.failures.append(NotMovedClause);
+        return outcome;
+    }
+
+    if ((m_options.newPath || m_options.newFile) && folder.ok() && name.ok()) {
+        if (m_queue.QueueMove(path, folder.value + name.value))
+            m_queuedRows.append(tableRow);
+    }
+    if (m_options.albumArt && folder.ok())
+        moveAlbumArt(tableRow, folder.value, outcome);
     return outcome;
 }
 
@@ -352,20 +357,35 @@ void ApplyRun::moveQueuedFiles(Result &result)
         m_view.ReportFailedMoves(result.failedMoves);
 }
 
-// A tag that failed only when its batch was committed fails its row, once.
+// A tag that failed only when its batch was committed fails its row, once;
+// the file then stays where it is, as for a tag that failed at once.
 void ApplyRun::reportLateFailures(Result &result)
 {
-    for (const auto &[row, error] : std::exchange(m_lateFailures, {}))
-        reportRowFailure(result, row, QStringLiteral("could not write the tag: ") + asClause(error));
+    for (const auto &[row, error] : std::exchange(m_lateFailures, {})) {
+        QStringList reasons{QStringLiteral("could not write the tag: ") + asClause(error)};
+        if (unqueueMove(row))
+            reasons.append(NotMovedClause);
+        reportRowFailure(result, row, reasons);
+    }
 }
 
-void ApplyRun::reportRowFailure(Result &result, int row, const QString &reason)
+bool ApplyRun::unqueueMove(int tableRow)
+{
+    const qsizetype at = m_queuedRows.indexOf(tableRow);
+    if (at < 0)
+        return false;
+    m_queuedRows.removeAt(at);
+    m_queue.removeAt(at);
+    return true;
+}
+
+void ApplyRun::reportRowFailure(Result &result, int row, const QStringList &reasons)
 {
     if (m_failedRows.contains(row))
         return;
     m_failedRows.insert(row);
     ++result.rowsFailed;
-    m_view.ShowRowError(RowErrorText(m_table.row(row).path, {reason}));
+    m_view.ShowRowError(RowErrorText(m_table.row(row).path, reasons));
 }
 
 void ApplyRun::recordMoves(JournalRecord::Type type, quint32 batch, const QList<MoveEntry> &moves, bool flush)

@@ -27,7 +27,9 @@ class WriteJournal;
 //
 // A failing row is shown for two seconds and the run goes on. A row whose
 // folder or name cannot be worked out is neither moved nor given album art;
-// its tag is still written. After the batch the table holds each moved
+// its tag is still written. A row whose tag cannot be written is neither
+// moved, renamed nor given album art, so that its name never tells another
+// tag than the one it carries; its error says so. After the batch the table holds each moved
 // file's new path, so a second run works on the files where they are and
 // repeats nothing. A stop request ends the loop between two files; the files
 // already handled are still moved, so none is left half done.
@@ -73,6 +75,9 @@ public:
     // The message for a run that could not be journaled.
     static QString NoJournalText(const QString &folder, const QString &problem);
 
+    // The clause added to a failed row's error when the file stayed put.
+    static inline const QString NotMovedClause = QStringLiteral("the file was neither moved nor renamed");
+
     static inline const QString LinkSentence = QStringLiteral(
         " Click the link below to go to the folder you've stored your MP3 files.");
 
@@ -91,7 +96,8 @@ private:
     QByteArray pictureOf(int tableRow) const;
     void moveQueuedFiles(Result &result);
     void reportLateFailures(Result &result);
-    void reportRowFailure(Result &result, int row, const QString &reason);
+    bool unqueueMove(int tableRow);
+    void reportRowFailure(Result &result, int row, const QStringList &reasons);
     void recordMoves(JournalRecord::Type type, quint32 batch, const QList<MoveEntry> &moves, bool flush);
     void endJournal(Result &result);
 

@@ -4,9 +4,9 @@
 
 #include <QStringList>
 
-// Some old taggers put a second ID3v2 tag right after the first. Its frames
-// are taken into the first: where both hold the same frame, the first tag's
-// one counts.
+// Some old taggers put a second ID3v2 tag right after the first, and some
+// append a 2.4 tag after the audio. The frames of the later tags are taken
+// into the first: where both hold the same frame, the first tag's one counts.
 namespace Id3v2Merge {
 
 struct Result

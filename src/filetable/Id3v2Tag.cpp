@@ -100,43 +100,83 @@ int frameHeaderSize(int version)
     return version == 2 ? 6 : 10;
 }
 
-qint64 frameSize(const QByteArray &body, qsizetype at, int version)
+// How a tag's frame sizes are stored. Version 2.4 makes them synchsafe, but
+// some old encoders (early iTunes) wrote plain 32-bit numbers there, as 2.3 does.
+enum class SizeKind { Standard, Plain };
+
+qint64 frameSize(const QByteArray &body, qsizetype at, int version, SizeKind kind)
 {
     if (version == 2)
         return bigEndian(body, at + 3, 3);
-    return version == 3 ? bigEndian(body, at + 4, 4) : synchsafe(body, at + 4);
+    return version == 3 || kind == SizeKind::Plain ? bigEndian(body, at + 4, 4) : synchsafe(body, at + 4);
 }
 
-// The frames of a tag body (after header and extended header); `unread`
-// tells whether bytes other than padding follow them.
-QList<Frame> framesOf(const QByteArray &body, int version, bool unsynchronisedFrames, bool &unread)
+struct Frames
 {
     QList<Frame> frames;
+    bool unread = false; // bytes other than padding follow the frames
+};
+
+// The frames of a tag body (after header and extended header).
+Frames framesOf(const QByteArray &body, int version, SizeKind kind, bool unsynchronisedFrames)
+{
+    Frames read;
     const int headerSize = frameHeaderSize(version);
     const int idSize = version == 2 ? 3 : 4;
     qsizetype at = 0;
     while (at + headerSize <= body.size() && body.at(at) != '\0') {
-        const qint64 size = frameSize(body, at, version);
+        const qint64 size = frameSize(body, at, version, kind);
         if (size > body.size() - at - headerSize)
             break;
         Frame frame{body.mid(at, idSize), version == 2 ? QByteArray() : body.mid(at + 8, 2),
                     body.mid(at + headerSize, size)};
         if (unsynchronisedFrames)
             frame.flags[1] = char(frame.flags.at(1) | V4Unsynchronised);
-        frames.append(frame);
+        read.frames.append(frame);
         at += headerSize + size;
     }
-    unread = std::any_of(body.cbegin() + at, body.cend(), [](char c) { return c != '\0'; });
-    return frames;
+    read.unread = std::any_of(body.cbegin() + at, body.cend(), [](char c) { return c != '\0'; });
+    return read;
 }
 
-qsizetype extendedHeaderSize(const QByteArray &body, int version)
+// The extended header's length, nullopt when the body cannot hold it.
+std::optional<qsizetype> extendedHeaderSize(const QByteArray &body, int version)
 {
     if (body.size() < 4)
-        return body.size();
+        return std::nullopt;
     // 2.3 counts the bytes after the size field; 2.4 counts the size field too.
     const qint64 size = version == 3 ? qint64(bigEndian(body, 0, 4)) + 4 : synchsafe(body, 0);
-    return qsizetype(std::min<qint64>(size, body.size()));
+    if (size > body.size())
+        return std::nullopt;
+    return qsizetype(size);
+}
+
+// The frames of a tag body read the first way that accounts for all its
+// bytes: some taggers set the extended-header flag without writing one (the
+// frames then start at once, as mutagen and kid3 read them), and some wrote
+// 2.4 frame sizes as plain numbers (read as TagLib and mutagen do: synchsafe
+// first, plain when only that lands on frame boundaries). When no way does,
+// the way that reads the most frames is taken, with the unread bytes noted.
+Frames framesOfBody(const QByteArray &body, int version, bool extendedHeaderFlag, bool unsynchronisedFrames)
+{
+    QList<std::optional<qsizetype>> starts{qsizetype(0)};
+    if (extendedHeaderFlag)
+        starts = {extendedHeaderSize(body, version), qsizetype(0)};
+    QList<SizeKind> kinds{SizeKind::Standard};
+    if (version == 4)
+        kinds.append(SizeKind::Plain);
+
+    std::optional<Frames> best;
+    for (const SizeKind kind : kinds) {
+        for (const std::optional<qsizetype> &start : starts) {
+            Frames read = start ? framesOf(body.mid(*start), version, kind, unsynchronisedFrames) : Frames{{}, true};
+            if (!read.unread)
+                return read;
+            if (!best || read.frames.size() > best->frames.size())
+                best = read;
+        }
+    }
+    return *best;
 }
 
 } // namespace
@@ -156,6 +196,18 @@ std::optional<qint64> tagSize(const QByteArray &header)
     return HeaderSize + qint64(synchsafe(header, 6)) + (footer ? HeaderSize : 0);
 }
 
+std::optional<qint64> appendedTagSize(const QByteArray &footer)
+{
+    if (!footer.startsWith("3DI"))
+        return std::nullopt;
+    QByteArray header = footer;
+    header.replace(0, 3, "ID3");
+    const std::optional<qint64> size = tagSize(header);
+    if (!size || header.at(3) != 4 || !(header.at(5) & FooterPresent))
+        return std::nullopt;
+    return size;
+}
+
 std::optional<Tag> parse(const QByteArray &bytes)
 {
     const std::optional<qint64> size = tagSize(bytes);
@@ -167,11 +219,16 @@ std::optional<Tag> parse(const QByteArray &bytes)
     QByteArray body = bytes.mid(HeaderSize, synchsafe(bytes, 6));
     if (tag.version < 4 && (flags & Unsynchronised))
         body = resynchronised(body);
-    if (tag.version == 2 && (flags & ExtendedHeader))
-        return tag; // 2.2 used this bit for compression no one defined
-    if (flags & ExtendedHeader)
-        body = body.mid(extendedHeaderSize(body, tag.version));
-    tag.frames = framesOf(body, tag.version, tag.version == 4 && (flags & Unsynchronised), tag.hasUnreadBytes);
+    if (tag.version == 2 && (flags & ExtendedHeader)) {
+        // 2.2 used this bit for a compression no one defined: nothing can be
+        // read, and nothing may be written over it.
+        tag.hasUnreadBytes = std::any_of(body.cbegin(), body.cend(), [](char c) { return c != '\0'; });
+        return tag;
+    }
+    const Frames read = framesOfBody(body, tag.version, flags & ExtendedHeader,
+                                     tag.version == 4 && (flags & Unsynchronised));
+    tag.frames = read.frames;
+    tag.hasUnreadBytes = read.unread;
     return tag;
 }
 
@@ -220,7 +277,9 @@ Frame plainFrame(const QByteArray &id, const QByteArray &content, int version)
     return {id, version == 2 ? QByteArray() : QByteArray(2, '\0'), content};
 }
 
-QByteArray render(int version, const QList<Frame> &frames, qint64 minimumSize)
+namespace {
+
+QByteArray framesBytes(int version, const QList<Frame> &frames)
 {
     QByteArray body;
     for (const Frame &frame : frames) {
@@ -229,12 +288,35 @@ QByteArray render(int version, const QList<Frame> &frames, qint64 minimumSize)
         body += frame.flags;
         body += frame.data;
     }
-    const qint64 room = minimumSize - HeaderSize - body.size();
-    body.append(room >= 0 ? room : 1024, '\0');
+    return body;
+}
+
+QByteArray header(int version, qint64 bodySize)
+{
     QByteArray header("ID3", 3);
     header.append(char(version));
     header.append(2, '\0'); // revision, flags
-    return header + synchsafeBytes(quint32(body.size())) + body;
+    return header + synchsafeBytes(quint32(bodySize));
+}
+
+} // namespace
+
+QByteArray render(int version, const QList<Frame> &frames, qint64 minimumSize)
+{
+    QByteArray body = framesBytes(version, frames);
+    const qint64 room = minimumSize - HeaderSize - body.size();
+    body.append(room >= 0 ? room : 1024, '\0');
+    return header(version, body.size()) + body;
+}
+
+QByteArray renderStart(int version, const QList<Frame> &frames, qint64 size, qint64 length)
+{
+    const QByteArray body = framesBytes(version, frames);
+    if (HeaderSize + body.size() > size || size - HeaderSize > MaxBodySize)
+        return {};
+    QByteArray start = header(version, size - HeaderSize) + body;
+    start.append(std::max<qint64>(0, std::min(length, size) - start.size()), '\0');
+    return start;
 }
 
 } // namespace Id3v2

@@ -12,6 +12,8 @@
 namespace Id3v2 {
 
 constexpr int HeaderSize = 10;
+// The largest body a header's 28-bit size can claim.
+constexpr qint64 MaxBodySize = 0x0FFFFFFF;
 
 // Inflated frame contents above this size are not inflated: a small file must
 // not cost gigabytes to read.
@@ -40,9 +42,15 @@ struct Tag
 // starts with an ID3v2 header, else nullopt.
 std::optional<qint64> tagSize(const QByteArray &header);
 
+// The bytes a tag appended at a file's end takes (header, body and footer)
+// when `footer` is the footer of a version 2.4 tag, else nullopt.
+std::optional<qint64> appendedTagSize(const QByteArray &footer);
+
 // Reads one whole tag. Unsynchronisation of a 2.3 tag and any extended header
 // are undone; frames keep their stored bytes (a 2.4 tag's unsynchronisation
-// moves into each frame's own flag). Parsing stops at padding or at a frame
+// moves into each frame's own flag). An extended-header flag with frames
+// right after the header, and 2.4 frame sizes stored as plain numbers, are
+// read as the bytes show them. Parsing stops at padding or at a frame
 // claiming more bytes than the tag holds.
 std::optional<Tag> parse(const QByteArray &bytes);
 
@@ -61,5 +69,10 @@ Frame plainFrame(const QByteArray &id, const QByteArray &content, int version);
 // The tag's bytes for version 3 or 4, padded with zeros to `minimumSize`
 // bytes in all when the frames leave room, else to 1024 bytes of padding.
 QByteArray render(int version, const QList<Frame> &frames, qint64 minimumSize = 0);
+
+// The first `length` bytes (at least the header and frames) of a tag of
+// `size` bytes in all: the rest is padding, left unbuilt. Empty when the
+// frames do not fit in `size` or a header cannot claim it.
+QByteArray renderStart(int version, const QList<Frame> &frames, qint64 size, qint64 length);
 
 } // namespace Id3v2

@@ -2,10 +2,14 @@
 
 #include "filetable/Id3v1Tag.h"
 #include "filetable/Id3v2Tag.h"
+#include "filetable/write/WholeWrites.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -102,23 +106,98 @@ qint64 findAudio(const Mp3Layout::ReadAt &readAt, qint64 from, qint64 audioEnd)
     return -1;
 }
 
+struct HeldTag
+{
+    QByteArray bytes;
+    qint64 zerosLeftOut = 0;
+    bool cut = false;
+};
+
+bool allZero(const QByteArray &bytes)
+{
+    // Each byte equal to the one before, and the first a zero.
+    return bytes.isEmpty()
+           || (bytes.at(0) == '\0' && std::memcmp(bytes.constData(), bytes.constData() + 1, bytes.size() - 1) == 0);
+}
+
+// Where the bytes the file holds go on at or after `offset`: the end of a
+// hole of a sparse file (read as zeros, not stored), `offset` itself where
+// there is none or the file system cannot tell.
+qint64 dataAfterHole(int fd, qint64 offset, qint64 fileSize)
+{
+    if (fd < 0)
+        return offset;
+    const off_t data = ::lseek(fd, offset, SEEK_DATA);
+    if (data >= 0)
+        return data;
+    return errno == ENXIO ? std::max(offset, fileSize) : offset; // a hole up to the end
+}
+
+// The `size` bytes a tag claims at `at`, read a piece at a time, with its
+// trailing zeros (padding) left out but for one piece.
+HeldTag readTag(const Mp3Layout::ReadAt &readAt, int fd, qint64 fileSize, qint64 at, qint64 size)
+{
+    HeldTag held;
+    qint64 zeros = 0; // a run of zeros not held yet
+    for (qint64 done = 0; done < size;) {
+        const qint64 hole = std::min(dataAfterHole(fd, at + done, fileSize), at + size) - (at + done);
+        if (hole > 0) {
+            zeros += hole;
+            done += hole;
+            continue;
+        }
+        const QByteArray piece = readAt(at + done, std::min(Mp3Layout::TagPiece, size - done));
+        if (piece.isEmpty())
+            break; // the file ends
+        done += piece.size();
+        if (allZero(piece)) {
+            zeros += piece.size();
+            continue;
+        }
+        if (zeros > Mp3Layout::MaxZeroRun) {
+            held.cut = true;
+            return held;
+        }
+        held.bytes.append(QByteArray(zeros, '\0')).append(piece);
+        zeros = 0;
+    }
+    const qint64 kept = std::min(zeros, Mp3Layout::TagPiece);
+    held.bytes.append(QByteArray(kept, '\0'));
+    held.zerosLeftOut = zeros - kept;
+    return held;
+}
+
+// The size of a 2.4 tag appended after the audio, found by its footer just
+// before `end` and checked against its header; 0 when there is none.
+qint64 sizeOfAppendedTag(const Mp3Layout::ReadAt &readAt, qint64 tagsEnd, qint64 end)
+{
+    if (end - tagsEnd < 2 * Id3v2::HeaderSize)
+        return 0;
+    const std::optional<qint64> size = Id3v2::appendedTagSize(readAt(end - Id3v2::HeaderSize, Id3v2::HeaderSize));
+    if (!size || *size > end - tagsEnd || Id3v2::tagSize(readAt(end - *size, Id3v2::HeaderSize)) != size)
+        return 0;
+    return *size;
+}
+
 } // namespace
 
 bool Mp3Layout::tagsEndAtAudio() const
 {
-    return id3v2Tags.isEmpty() || audioStart == tagsEnd || tagsEnd == id3v1Start();
+    return id3v2Tags.isEmpty() || audioStart == tagsEnd || tagsEnd == audioEnd();
+}
+
+QList<QByteArray> Mp3Layout::allId3v2Tags() const
+{
+    return appendedTagSize == 0 ? id3v2Tags : id3v2Tags + QList<QByteArray>{appendedTag};
 }
 
 std::optional<Mp3Layout> Mp3Layout::read(QFile &file)
 {
-    return read(file.size(), [&file](qint64 offset, qint64 size) {
-        if (offset < 0 || size <= 0 || !file.seek(offset))
-            return QByteArray();
-        return file.read(size);
-    });
+    const int fd = file.handle();
+    return read(file.size(), [fd](qint64 offset, qint64 size) { return WholeWrites::readAt(fd, offset, size); }, fd);
 }
 
-std::optional<Mp3Layout> Mp3Layout::read(qint64 fileSize, const ReadAt &readAt)
+std::optional<Mp3Layout> Mp3Layout::read(qint64 fileSize, const ReadAt &readAt, int fd)
 {
     Mp3Layout layout;
     layout.fileSize = fileSize;
@@ -126,7 +205,11 @@ std::optional<Mp3Layout> Mp3Layout::read(qint64 fileSize, const ReadAt &readAt)
         const std::optional<qint64> size = Id3v2::tagSize(readAt(layout.tagsEnd, Id3v2::HeaderSize));
         if (!size)
             break;
-        layout.id3v2Tags.append(readAt(layout.tagsEnd, *size));
+        const HeldTag held = readTag(readAt, fd, fileSize, layout.tagsEnd, *size);
+        layout.gapsLeftOut = layout.gapsLeftOut || layout.paddingLeftOut > 0;
+        layout.tagCut = layout.tagCut || held.cut;
+        layout.paddingLeftOut = held.zerosLeftOut;
+        layout.id3v2Tags.append(held.bytes);
         layout.tagsEnd += *size;
     }
     if (layout.fileSize >= layout.tagsEnd + Id3v1Tag::Size) {
@@ -134,8 +217,14 @@ std::optional<Mp3Layout> Mp3Layout::read(qint64 fileSize, const ReadAt &readAt)
         if (Id3v1Tag::isTag(last))
             layout.id3v1 = last;
     }
+    layout.appendedTagSize = sizeOfAppendedTag(readAt, layout.tagsEnd, layout.id3v1Start());
+    if (layout.appendedTagSize > 0) {
+        const HeldTag held = readTag(readAt, fd, fileSize, layout.appendedStart(), layout.appendedTagSize);
+        layout.appendedTag = held.bytes;
+        layout.tagCut = layout.tagCut || held.cut;
+    }
 
-    const qint64 audioStart = findAudio(readAt, layout.tagsEnd, layout.id3v1Start());
+    const qint64 audioStart = findAudio(readAt, layout.tagsEnd, layout.audioEnd());
     if (audioStart < 0)
         return std::nullopt;
     layout.audioStart = audioStart;

@@ -50,13 +50,16 @@ FileEdit fileEdit(const WritableFile &file, const Mp3Layout &layout, const TagEd
     bytes.path = file.realPath();
     bytes.before = file.identity();
     if (!edit.id3v2.isEmpty()) {
-        bytes.oldHead = edit.keepFrom == layout.tagsEnd ? layout.id3v2Tags.join() : file.readAt(0, edit.keepFrom);
+        // The tags as held are the file's first bytes (padding left out of
+        // memory at most at their end, see Mp3Layout).
+        const QByteArray held = layout.id3v2Tags.join();
+        bytes.oldHead = edit.keepFrom <= held.size() ? held.left(edit.keepFrom) : file.readAt(0, edit.keepFrom);
         bytes.newHead = edit.id3v2;
     }
     bytes.oldTail = edit.keepUntil == layout.id3v1Start()
         ? layout.id3v1
         : file.readAt(edit.keepUntil, layout.fileSize - edit.keepUntil);
-    bytes.newTail = edit.id3v1.isEmpty() ? bytes.oldTail : edit.id3v1;
+    bytes.newTail = edit.id3v1;
     return bytes;
 }
 
@@ -77,15 +80,16 @@ std::optional<TagFields> TagFile::read(const QString &path)
     const std::optional<Mp3Layout> layout = Mp3Layout::read(file);
     if (!layout)
         return std::nullopt;
-    const Id3v2Merge::Result id3v2 = Id3v2Merge::merged(layout->id3v2Tags);
+    const Id3v2Merge::Result id3v2 = Id3v2Merge::merged(layout->allId3v2Tags());
     return preferFirst(id3v2.tag ? Id3v2Fields::read(*id3v2.tag) : TagFields(), Id3v1Tag::read(layout->id3v1));
 }
 
 std::optional<unsigned> TagFile::parseTrack(const QString &text)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || !std::all_of(trimmed.cbegin(), trimmed.cend(),
-                                          [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    if (trimmed.isEmpty())
+        return 0u; // no track number
+    if (!std::all_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
     bool ok = false;
     const unsigned value = trimmed.toUInt(&ok);
@@ -111,7 +115,7 @@ TagWriteResult TagFile::writeInto(TagWriteBatch &batch, bool writeV1, bool write
     if (!file.ok())
         return failure(file.error());
     const std::optional<Mp3Layout> layout = Mp3Layout::read(
-        file.identity().size, [&file](qint64 offset, qint64 size) { return file.readAt(offset, size); });
+        file.identity().size, [&file](qint64 offset, qint64 size) { return file.readAt(offset, size); }, file.fd());
     if (!layout)
         return failure(QStringLiteral("The file is not a readable MP3 file."));
     const TagEdit edit = TagEdit::make(*layout, writeV1, writeV2, tag, *track, frontCover);

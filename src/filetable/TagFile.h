@@ -25,7 +25,8 @@ struct TagWriteResult
 // A file "cannot be read" when it cannot be opened as a regular file or no
 // MPEG audio frame starts within a megabyte past its tags; a readable file
 // without tags gives empty fields. Reading costs at most the tags and that
-// megabyte, and no frame is inflated past 16 MB.
+// megabyte (a tag's padding is not kept, the holes of a sparse file are not
+// read), and no frame is inflated past 16 MB.
 //
 // Writing: see write().
 class TagFile
@@ -34,7 +35,8 @@ public:
     static std::optional<TagFields> read(const QString &path);
 
     // Writes the tag as ID3v1 and/or ID3v2. The track must read as a whole
-    // number (0 or more, 0 meaning none) or nothing is touched. What goes into
+    // number (0 or more) or be empty, or nothing is touched; 0 and the empty
+    // text mean no track number (no TRCK frame, ID3v1 track 0). What goes into
     // the tags is TagEdit's work (frames of unchanged fields and all other
     // frames kept, an existing ID3v1 tag kept in step); a file whose ID3v2 tag
     // does not end where its audio begins is not written.
@@ -55,7 +57,8 @@ public:
                                     const TagFields &tag, const QString &path, int token = 0,
                                     const QByteArray &frontCover = {});
 
-    // A track text as a number: optional spaces, digits, nothing else.
+    // A track text as a number: optional spaces, digits, nothing else. An
+    // empty (or blank) text is 0, no track number.
     static std::optional<unsigned> parseTrack(const QString &text);
 };
 

@@ -19,6 +19,9 @@ public:
     int MoveCount() const { return int(m_moves.size()); }
     bool isEmpty() const { return m_moves.isEmpty(); }
 
+    // Takes the move queued `index`-th (from 0) out again.
+    void removeAt(qsizetype index) { m_moves.removeAt(index); }
+
     // Hands the queued moves over and leaves the queue empty.
     QList<FileMove> takeAll();
 

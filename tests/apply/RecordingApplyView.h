@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class RecordingApplyView : public ApplyRunView
 {
 public:
@@ -23,7 +25,12 @@ public:
         if (stopAfterSteps >= 0 && progressValue >= stopAfterSteps)
             stopRequested = true;
     }
-    void ShowAction(const QString &text) override { actions.append(text); }
+    void ShowAction(const QString &text) override
+    {
+        actions.append(text);
+        if (onAction)
+            onAction(text);
+    }
     void ShowRowError(const QString &text) override { errors.append(text); }
     void ShowRowNote(const QString &text) override { notes.append(text); }
     bool isStopRequested() const override { return stopRequested; }
@@ -48,4 +55,5 @@ public:
     bool stopRequested = false;
     int stopAfterSteps = -1;  // stop once the bar has advanced this far
     int cancelMovesAt = -1;   // the user cancels the batch at this move
+    std::function<void(const QString &action)> onAction; // called as each action is shown
 };

@@ -39,6 +39,8 @@ private slots:
     void cancelledBatchLeavesFilesWhole();
     void letterCaseAloneIsRenamed();
     void vanishedFileIsReportedOnce();
+    void emptyTrackMeansNoTrackNumber();
+    void tagFailingAtCommitKeepsFileInPlace();
     void overlongNameIsShortened();
     void movesAcrossFileSystems();
     void refusingDestinationKeepsFile_data();
@@ -158,10 +160,11 @@ void TestApplyRun::failingRowIsReportedAndRunGoesOn_data()
     QTest::addColumn<QString>("picture");
 
     const QString music = "music/%artist%/%album%/";
-    QTest::newRow("track not a number: moved, old tag")
+    // Moved, the file would carry a name its tag contradicts.
+    QTest::newRow("track not a number: not moved, old tag, no art")
         << music << "%track% %title%.mp3" << "Folder.jpg" << "x"
-        << "could not write the tag: the track \"x\" is not a number"
-        << "music/Art/Alb/x Ti.mp3" << false << "music/Art/Alb/Folder.jpg";
+        << "could not write the tag: the track \"x\" is not a number; the file was neither moved nor renamed"
+        << "in/song.mp3" << false << "";
     QTest::newRow("empty folder template: not moved, no art")
         << "" << "%track% %title%.mp3" << "Folder.jpg" << "3"
         << "no new folder: the folder template gives no folder name" << "in/song.mp3" << true << "";
@@ -378,13 +381,64 @@ void TestApplyRun::vanishedFileIsReportedOnce()
 
     const ApplyRun::Result result = run(allTicked(m_table), options());
 
+    // Its tag failed, so no move is tried and no second message comes.
     QCOMPARE(m_view.errors.size(), 1);
     QVERIFY(m_view.errors.first().contains(at("in/gone.mp3") + ": could not write the tag: "));
-    QCOMPARE(m_view.failureMessages.size(), 1);
-    QCOMPARE(m_view.failureMessages.first().size(), 1);
-    QCOMPARE(m_view.failureMessages.first().first().from, at("in/gone.mp3"));
+    QVERIFY(m_view.errors.first().contains(ApplyRun::NotMovedClause));
+    QVERIFY(m_view.failureMessages.isEmpty());
     QCOMPARE(result.filesMoved, 1);
     QVERIFY(!QFile::exists(at("music/Art/Alb/01 Gone.mp3")));
+}
+
+// A lookup that found no track number: the tag is written without one and
+// the file named without it.
+void TestApplyRun::emptyTrackMeansNoTrackNumber()
+{
+    const TagFields newTag = tags("Art", "Alb", "Ti", "");
+    addSong(m_table, at("in/song.mp3"), newTag);
+    WizardOptions chosen = options();
+    chosen.fileTemplate = "%artist% - %title%.mp3";
+
+    const ApplyRun::Result result = run(allTicked(m_table), chosen);
+
+    QCOMPARE(m_view.errors, QStringList());
+    QCOMPARE(result.rowsFailed, 0);
+    const QString placed = at("music/Art/Alb/Art - Ti.mp3");
+    QCOMPARE(m_table.row(0).path, placed);
+    QCOMPARE(TagFile::read(placed), std::optional<TagFields>(newTag));
+    TagLib::MPEG::File file(QFile::encodeName(placed).constData(), false);
+    QVERIFY(file.ID3v2Tag()->frameList("TRCK").isEmpty());
+    QCOMPARE(file.ID3v1Tag()->track(), 0u);
+}
+
+// Another program writes the first file after its tag was worked out and
+// before the batch is committed: its tag fails then, and it stays where it
+// is; the second file is written and moved.
+void TestApplyRun::tagFailingAtCommitKeepsFileInPlace()
+{
+    addSong(m_table, at("in/one.mp3"), tags("Art", "Alb", "One", "1"));
+    addSong(m_table, at("in/two.mp3"), tags("Art", "Alb", "Two", "2"));
+    const QByteArray before = contentOf(at("in/one.mp3"));
+    m_view.onAction = [this](const QString &action) {
+        if (action != "Writing ID3 tag for \"02 Two.mp3\"")
+            return;
+        QFile other(at("in/one.mp3"));
+        QVERIFY(other.open(QIODevice::ReadWrite | QIODevice::Append));
+        QVERIFY(other.write("x") == 1);
+    };
+
+    const ApplyRun::Result result = run(allTicked(m_table), options());
+
+    QCOMPARE(result.rowsFailed, 1);
+    QCOMPARE(m_view.errors.size(), 1);
+    QVERIFY2(m_view.errors.first().contains(at("in/one.mp3") + ": could not write the tag: ")
+                 && m_view.errors.first().contains(ApplyRun::NotMovedClause),
+             qPrintable(m_view.errors.first()));
+    QCOMPARE(m_table.row(0).path, at("in/one.mp3"));
+    QCOMPARE(contentOf(at("in/one.mp3")), before + "x");
+    QVERIFY(!QFile::exists(at("music/Art/Alb/01 One.mp3")));
+    QCOMPARE(m_table.row(1).path, at("music/Art/Alb/02 Two.mp3"));
+    QCOMPARE(TagFile::read(m_table.row(1).path)->title, QStringLiteral("Two"));
 }
 
 void TestApplyRun::overlongNameIsShortened()

@@ -22,6 +22,7 @@ private slots:
     void failingRowShowsErrorForTwoSeconds();
     void linkAndSentenceOnceOverTwoRuns();
     void failedMovesInOneMessage();
+    void noLinkWithoutNewPath();
     void closingDuringRunStopsBetweenFiles();
     void undoPutsTheFilesBack();
     void runAgainThatChangesNothingKeepsTheUndo();
@@ -41,7 +42,9 @@ struct PageLook
 
 PageLook lookAt(ReviewFixture &f)
 {
-    return {f.window->finishPage->lError->text(), !f.window->finishPage->prog[1]->isHidden(),
+    // The whole text: a label that had to shorten it holds it as its tooltip.
+    const QLabel *error = f.window->finishPage->lError;
+    return {error->toolTip().isEmpty() ? error->text() : error->toolTip(), !f.window->finishPage->prog[1]->isHidden(),
             f.window->cmdNav[NavigationBar::Finish]->isEnabled()};
 }
 
@@ -64,7 +67,8 @@ void TestFinishPage::failingRowShowsErrorForTwoSeconds()
     // between words to fit.
     const QString expected = "Error performing selected operations on the following file:\n"
                              + f.dir.filePath("in/song 0.mp3")
-                             + ": could not write the tag: the track \"x\" is not a number\nContinuing...";
+                             + ": could not write the tag: the track \"x\" is not a number; "
+                             + ApplyRun::NotMovedClause + "\nContinuing...";
     QCOMPARE(QString(during.error).replace('\n', ' '), QString(expected).replace('\n', ' '));
     QVERIFY(during.barShown);
     QVERIFY(!during.finishEnabled);
@@ -73,8 +77,9 @@ void TestFinishPage::failingRowShowsErrorForTwoSeconds()
     QVERIFY(!after.barShown);
     QVERIFY(after.finishEnabled);
     QCOMPARE(f.window->finishPage->lAction->text(), QString());
-    // The tag could not be written, but the file was still moved.
-    QVERIFY(QFile::exists(f.dir.filePath("music/Art/Alb/x Bad.mp3")));
+    // The tag could not be written, so the file was not moved either.
+    QVERIFY(QFile::exists(f.dir.filePath("in/song 0.mp3")));
+    QVERIFY(!QFile::exists(f.dir.filePath("music/Art/Alb/x Bad.mp3")));
 }
 
 void TestFinishPage::linkAndSentenceOnceOverTwoRuns()
@@ -96,30 +101,48 @@ void TestFinishPage::linkAndSentenceOnceOverTwoRuns()
     QCOMPARE(f.desktop.opened, QStringList{f.dir.filePath("music") + "/"});
 }
 
+void TestFinishPage::noLinkWithoutNewPath()
+{
+    ReviewFixture f;
+    f.addLookedUp({{"Art", "Alb", "One", "1", "Rock", "2001"}});
+    f.window->templatesPage->chkNewPath->setChecked(false);
+    f.goTo(5);
+    f.click(NavigationBar::Next);
+
+    QVERIFY(QFile::exists(f.dir.filePath("in/01 One.mp3")));
+    QCOMPARE(f.window->finishPage->lLink->text(), QString());
+}
+
 void TestFinishPage::failedMovesInOneMessage()
 {
     ReviewFixture f;
     f.addLookedUp({{"Art", "Alb", "One", "1", "Rock", "2001"}, {"Art", "Alb", "Two", "2", "Rock", "2001"}});
-    const QString gone = f.window->fileTable().row(0).path;
-    QVERIFY(QFile::remove(gone));
-    f.window->templatesPage->chkNewPath->setChecked(false);
+    // A file where the artist's folder should go: the tags are written, the
+    // moves fail.
+    QVERIFY(QDir().mkpath(f.dir.filePath("music")));
+    QFile blocker(f.dir.filePath("music/Art"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     f.goTo(5);
     f.click(NavigationBar::Next);
 
     QCOMPARE(f.boxes.shown.size(), 1);
     QCOMPARE(f.boxes.shown.first().title, QStringLiteral("Files Not Moved"));
-    QVERIFY(f.boxes.shown.first().text.contains(gone));
-    QVERIFY(QFile::exists(f.dir.filePath("in/02 Two.mp3")));
-    // Without a new path there is no link.
-    QCOMPARE(f.window->finishPage->lLink->text(), QString());
+    QVERIFY(f.boxes.shown.first().text.contains(f.dir.filePath("in/song 0.mp3")));
+    QVERIFY(f.boxes.shown.first().text.contains(f.dir.filePath("in/song 1.mp3")));
+    QCOMPARE(TagFile::read(f.dir.filePath("in/song 1.mp3"))->title, QStringLiteral("Two"));
 }
 
 void TestFinishPage::closingDuringRunStopsBetweenFiles()
 {
     ReviewFixture f;
-    f.addLookedUp({{"Art", "Alb", "First", "x", "Rock", "2001"}, {"Art", "Alb", "Second", "2", "Rock", "2001"}});
+    f.addLookedUp({{"Art", "Alb", "First", "1", "Rock", "2001"}, {"Art", "Alb", "Second", "2", "Rock", "2001"}});
     const QString second = f.window->fileTable().row(1).path;
     const QByteArray secondBefore = ApplyTestFiles::contentOf(second);
+    // The first row's picture gets no name: its error pause is where the
+    // window closes; the file itself is written and moved.
+    ApplyTestFiles::addAlbumArt(f.window->tempFolderPath(), 0);
+    f.window->templatesPage->txtAlbumArt->setText(QString());
     f.goTo(5);
     QTimer::singleShot(300, f.window.get(), [&] { f.click(NavigationBar::Cancel); });
     QElapsedTimer run;
@@ -131,7 +154,7 @@ void TestFinishPage::closingDuringRunStopsBetweenFiles()
     QVERIFY(run.elapsed() < FinishPageController::ErrorPauseMs);
     QVERIFY(f.review->lastRun().stopped);
     // The first file was handled and moved; the second was not touched.
-    QVERIFY(QFile::exists(f.dir.filePath("music/Art/Alb/x First.mp3")));
+    QVERIFY(QFile::exists(f.dir.filePath("music/Art/Alb/01 First.mp3")));
     QCOMPARE(ApplyTestFiles::contentOf(second), secondBefore);
     QVERIFY(f.boxes.shown.isEmpty());
     QVERIFY(!f.window->work().isBusy());

@@ -56,12 +56,28 @@ inline QByteArray frame24(const QByteArray &id, const QByteArray &data, quint16 
     return id + synchsafe(quint32(data.size())) + bigEndian(flags, 2) + data;
 }
 
+// A 2.4 frame whose size is a plain 32-bit number, as early iTunes versions
+// wrote them (TagLib and mutagen read such tags on purpose).
+inline QByteArray frame24PlainSize(const QByteArray &id, const QByteArray &data, quint16 flags = 0)
+{
+    return id + bigEndian(quint32(data.size())) + bigEndian(flags, 2) + data;
+}
+
 // Header, `body` (extended header and frames) and `padding` zero bytes.
 inline QByteArray tag(int version, const QByteArray &body, char flags = 0, int padding = 0)
 {
     QByteArray header("ID3", 3);
     header.append(char(version)).append('\0').append(flags);
     return header + synchsafe(quint32(body.size() + padding)) + body + QByteArray(padding, '\0');
+}
+
+// A 2.4 tag to be appended after the audio, as the 2.4 standard lays it out
+// (section 3.4): the header with the footer flag, `body`, and the footer,
+// the header's copy with the id "3DI".
+inline QByteArray appendedTag(const QByteArray &body)
+{
+    const QByteArray header = tag(4, {}, 0x10).left(6) + synchsafe(quint32(body.size()));
+    return header + body + "3DI" + header.mid(3);
 }
 
 // Unsynchronisation: a zero byte after every 0xFF that precedes 0xE0 or more

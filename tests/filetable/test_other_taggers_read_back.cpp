@@ -1,7 +1,8 @@
 // A file tagged by mutagen (the library of Picard, beets and Quod Libet),
 // retagged by us with a front cover, and read back by mutagen: the fields we
 // changed read as we wrote them, every other frame is still there unchanged,
-// the cover is ours, and the audio is untouched.
+// the cover is ours, and the audio is untouched. Also tags other programs
+// broke, written by us and then read by mutagen as one whole tag.
 
 #include "common/CoverArt.h"
 #include "common/Id3v2Bytes.h"
@@ -73,6 +74,8 @@ class TestOtherTaggersReadBack : public QObject
 private slots:
     void mutagenReadsWhatWeWrote_data();
     void mutagenReadsWhatWeWrote();
+    void mutagenReadsBrokenTagsWeRewrote_data();
+    void mutagenReadsBrokenTagsWeRewrote();
 };
 
 void TestOtherTaggersReadBack::mutagenReadsWhatWeWrote_data()
@@ -130,6 +133,47 @@ void TestOtherTaggersReadBack::mutagenReadsWhatWeWrote()
         untouched.remove(QLatin1String(changed));
     QCOMPARE(frames, untouched);
     QCOMPARE(untouched.size(), 6); // comment, lyrics, rating, user text, file id, back cover
+}
+
+// Shapes crafted byte by byte (see test_tag_shapes for each): an
+// extended-header flag without an extended header, 2.4 frame sizes written
+// as plain numbers (early iTunes), a 2.4 tag appended after the audio.
+void TestOtherTaggersReadBack::mutagenReadsBrokenTagsWeRewrote_data()
+{
+    using namespace Id3v2Bytes;
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray comment = QByteArray("\0eng\0", 5) + QByteArray(300, 'c');
+    const QByteArray audio = Mp3Fixture::audioFrames(100);
+    for (const int version : {3, 4}) {
+        const auto frame = [version](const QByteArray &id, const QByteArray &data) {
+            return version == 3 ? frame23(id, data) : frame24(id, data);
+        };
+        QTest::addRow("2.%d extended-header flag, no extended header", version)
+            << tag(version, frame("TPE1", latin1("Artist")) + frame("COMM", comment), 0x40, 64) + audio;
+    }
+    QTest::newRow("2.4 plain frame sizes")
+        << tag(4, frame24PlainSize("COMM", comment) + frame24PlainSize("TPE1", latin1("Artist")), 0, 64) + audio;
+    QTest::newRow("2.4 tag appended after the audio")
+        << audio + appendedTag(frame24("TPE1", latin1("Artist")) + frame24("COMM", comment));
+}
+
+void TestOtherTaggersReadBack::mutagenReadsBrokenTagsWeRewrote()
+{
+    QFETCH(QByteArray, file);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("broken.mp3"));
+    QVERIFY(Id3v2Bytes::writeAll(path, file));
+    TagFields fields = TagFile::read(path).value_or(TagFields());
+    QCOMPARE(fields.artist, QStringLiteral("Artist"));
+    fields.title = QStringLiteral("New Title");
+    const TagWriteResult result = WriteTag(false, true, fields, path);
+    QVERIFY2(result.ok, qPrintable(result.error));
+
+    const QJsonObject frames = mutagenDump(path)["frames"].toObject();
+    QCOMPARE(frames["TIT2"].toVariant().toStringList(), QStringList{"New Title"});
+    QCOMPARE(frames["TPE1"].toVariant().toStringList(), QStringList{"Artist"});
+    QCOMPARE(frames["COMM::eng"].toVariant().toStringList(), QStringList{QString(300, u'c')});
+    QCOMPARE(frames.size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestOtherTaggersReadBack)

@@ -328,17 +328,31 @@ private slots:
         QCOMPARE(leftovers(dir), QStringList{"a.mp3"});
     }
 
+    // A track of 0 and an empty track (a lookup that found none, a cleared
+    // box) both mean no track number: the old one goes from both tags.
+    void emptyFieldsAreLeftOut_data()
+    {
+        QTest::addColumn<QString>("track");
+        QTest::newRow("track 0") << "0";
+        QTest::newRow("empty track") << "";
+        QTest::newRow("blank track") << "  ";
+    }
+
     void emptyFieldsAreLeftOut()
     {
+        QFETCH(QString, track);
         QTemporaryDir dir;
         const QString path = dir.filePath("a.mp3");
         QVERIFY(Mp3Fixture::writeTagged(path, OldTag));
-        const TagFields sparse{"", "", "Only Title", "0", "", ""};
-        QVERIFY(WriteTag(true, true, sparse, path));
+        const TagFields sparse{"", "", "Only Title", track, "", ""};
+        const TagWriteResult result = WriteTag(true, true, sparse, path);
+        QVERIFY2(result.ok, qPrintable(result.error));
         const TagFields expected{"", "", "Only Title", "", "", ""};
         QCOMPARE(readV2(path), std::optional(expected));
         QCOMPARE(readV1(path), std::optional(expected));
         QCOMPARE(TagFile::read(path), std::optional(expected));
+        TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
+        QVERIFY(file.ID3v2Tag()->frameList("TRCK").isEmpty());
     }
 
     void nonLatinText_data()
@@ -483,7 +497,6 @@ private slots:
         QTest::addColumn<bool>("writeV1");
         QTest::addColumn<bool>("writeV2");
 
-        QTest::newRow("empty") << "" << true << true;
         QTest::newRow("letters") << "seven" << true << true;
         QTest::newRow("track of total") << "3/12" << false << true;
         QTest::newRow("negative") << "-1" << true << false;
@@ -520,6 +533,8 @@ private slots:
         QTest::newRow("plain") << "7" << 7;
         QTest::newRow("spaces around") << " 07 " << 7;
         QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("empty: no track number") << "" << 0;
+        QTest::newRow("blank: no track number") << " " << 0;
         QTest::newRow("largest") << "2147483647" << 2147483647;
         QTest::newRow("too large") << "2147483648" << -1;
         QTest::newRow("plus sign") << "+3" << -1;

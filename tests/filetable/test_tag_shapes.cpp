@@ -6,10 +6,13 @@
 #include "common/Mp3Fixture.h"
 #include "filetable/TagFile.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <taglib/id3v1genres.h>
+
+#include <sys/stat.h>
 
 using namespace Id3v2Bytes;
 
@@ -59,6 +62,30 @@ QByteArray withExtendedHeader(bool crc)
                0x40, 32);
 }
 
+// The frames of withExtendedHeader() under a header whose extended-header
+// flag is set although no extended header follows (crafted byte by byte:
+// the shape a fuzzer found, which mutagen and kid3 read as frames).
+QByteArray extendedFlagWithoutHeader(int version)
+{
+    const QByteArray frames = version == 3
+        ? frame23("TIT2", latin1("Title")) + frame23("TPE1", latin1("Artist")) + pictureFrame23()
+        : frame24("TIT2", latin1("Title")) + frame24("TPE1", latin1("Artist"))
+              + frame24("APIC", QByteArray("\x00image/jpeg\0\x03\0\xFF\xD8\xFF\xE0 jpeg bytes", 30));
+    return tag(version, frames, 0x40, 32);
+}
+
+// A 2.4 tag with plain 32-bit frame sizes, as early iTunes versions wrote it:
+// a comment of 300 bytes (its size 0x0000012C is no synchsafe 300), then the
+// title and artist. With `standard` the same frames with synchsafe sizes.
+QByteArray plainSizes24(bool standard = false)
+{
+    const auto frame = [standard](const QByteArray &id, const QByteArray &data) {
+        return standard ? frame24(id, data) : frame24PlainSize(id, data);
+    };
+    const QByteArray comment = QByteArray("\0eng\0", 5) + QByteArray(295, 'c');
+    return tag(4, frame("COMM", comment) + frame("TIT2", latin1("Title")) + frame("TPE1", latin1("Artist")), 0, 64);
+}
+
 // Two 2.3 tags in a row, as some old taggers leave them.
 QByteArray firstOfTwo()
 {
@@ -76,6 +103,22 @@ QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes)
     return writeAll(path, bytes) ? path : QString();
 }
 
+// `start`, then zeros up to `size` bytes that are never written (a sparse
+// hole), then `end`.
+bool writeSparse(const QString &path, const QByteArray &start, qint64 size, const QByteArray &end)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(start) == start.size()
+           && file.resize(size) && file.seek(size) && file.write(end) == end.size();
+}
+
+// The disk space a file takes: a hole takes none.
+qint64 allocatedBytes(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? qint64(status.st_blocks) * 512 : -1;
+}
+
 // ID3v1.1 as id3v2 0.1.12 -1 writes it: NUL-filled fields, track in the last
 // comment byte.
 QByteArray id3v1Tag(const QByteArray &title, const QByteArray &comment, char track, char genre)
@@ -85,14 +128,10 @@ QByteArray id3v1Tag(const QByteArray &title, const QByteArray &comment, char tra
            + QByteArray(1, '\0') + QByteArray(1, track) + QByteArray(1, genre);
 }
 
-// The fields as read, ready to write: a file without a track is written with
-// track 0 (none), as the track must be a number.
+// The fields as read, ready to write back (an empty track stays without one).
 TagFields readForWriting(const QString &path)
 {
-    TagFields fields = TagFile::read(path).value_or(TagFields());
-    if (fields.track.isEmpty())
-        fields.track = "0";
-    return fields;
+    return TagFile::read(path).value_or(TagFields());
 }
 
 } // namespace
@@ -144,6 +183,13 @@ private slots:
                                                 << "First Title";
         QTest::newRow("2.2 tag") << mp3(tag(2, frame22("TT2", latin1("Old Title")))) << int(TagFields::Title)
                                  << "Old Title";
+        QTest::newRow("2.3 extended-header flag, no extended header")
+            << mp3(extendedFlagWithoutHeader(3)) << int(TagFields::Artist) << "Artist";
+        QTest::newRow("2.4 extended-header flag, no extended header")
+            << mp3(extendedFlagWithoutHeader(4)) << int(TagFields::Title) << "Title";
+        QTest::newRow("2.4 plain frame sizes: title after a large frame")
+            << mp3(plainSizes24()) << int(TagFields::Title) << "Title";
+        QTest::newRow("2.4 plain frame sizes: artist") << mp3(plainSizes24()) << int(TagFields::Artist) << "Artist";
     }
 
     void readsTagsOfOtherPrograms()
@@ -182,6 +228,14 @@ private slots:
         QTest::newRow("2.3 unsynchronised tag") << mp3(tag(3, unsynchronised(synchronised), char(0x80)))
                                                 << framesOf(tag(3, synchronised));
         QTest::newRow("frames no one parses") << mp3(odd) << framesOf(odd);
+        QTest::newRow("2.3 extended-header flag, no extended header")
+            << mp3(extendedFlagWithoutHeader(3)) << framesOf(plain);
+        QTest::newRow("2.4 extended-header flag, no extended header")
+            << mp3(extendedFlagWithoutHeader(4)) << framesOf(plain);
+        QTest::newRow("2.4 plain frame sizes")
+            << mp3(plainSizes24())
+            << framesOf(tag(3, frame23("COMM", QByteArray("\0eng\0", 5) + QByteArray(295, 'c'))
+                                   + frame23("TIT2", latin1("Title")) + frame23("TPE1", latin1("Artist"))));
     }
 
     void unchangedWriteKeepsEveryFrame()
@@ -253,6 +307,7 @@ private slots:
 
         QTest::newRow("track keeps its total") << int(TagFields::Track) << "5" << QByteArray("TRCK") << latin1("5/12");
         QTest::newRow("no track") << int(TagFields::Track) << "0" << QByteArray("TRCK") << QByteArray();
+        QTest::newRow("track box cleared") << int(TagFields::Track) << "" << QByteArray("TRCK") << QByteArray();
         QTest::newRow("artists to one") << int(TagFields::Artist) << "C" << QByteArray("TPE1") << latin1("C");
         QTest::newRow("genre as text") << int(TagFields::Genre) << "Noise" << QByteArray("TCON") << latin1("Noise");
         QTest::newRow("genre text starting with (") << int(TagFields::Genre) << "(Parenthesis)" << QByteArray("TCON")
@@ -340,6 +395,87 @@ private slots:
         QCOMPARE(TagFile::read(path)->title, title);
     }
 
+    // A tag whose bytes no reading accounts for is not written over: a write
+    // never drops frames it could not read.
+    void unreadableTagIsNotWritten_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        const QByteArray frames = frame23("TIT2", latin1("Title")) + frame23("TPE1", latin1("Artist"));
+        QTest::newRow("2.3 extended header longer than the tag")
+            << mp3(tag(3, bigEndian(5000) + QByteArray(2, '\0') + bigEndian(0) + frames, 0x40));
+        QTest::newRow("2.4 extended header longer than the tag")
+            << mp3(tag(4, synchsafe(5000) + QByteArray("\x01\x00", 2) + frame24("TIT2", latin1("Title")), 0x40));
+        QTest::newRow("2.2 compression flag") << mp3(tag(2, frame22("TT2", latin1("Title")), 0x40));
+        QTest::newRow("2.4 frame claiming more than the tag")
+            << mp3(tag(4, frame24("TPE1", latin1("Artist")) + "TIT2" + synchsafe(4000) + QByteArray(2, '\0')
+                              + latin1("Title")));
+    }
+
+    void unreadableTagIsNotWritten()
+    {
+        QFETCH(QByteArray, file);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, file);
+        QVERIFY(TagFile::read(path));
+        TagFields fields = readForWriting(path);
+        fields.album = "New";
+        const TagWriteResult result = WriteTag(true, true, fields, path);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains("cannot be read as frames"), qPrintable(result.error));
+        QCOMPARE(readAll(path), file);
+    }
+
+    // ---- a 2.4 tag appended after the audio ----
+
+    // Its frames are read (a tag at the start wins where both hold one) and
+    // the write merges them into the tag at the start and removes it, also
+    // before an ID3v1 tag: the file never holds two tags that disagree.
+    void appendedTagIsMergedAndRemoved_data()
+    {
+        QTest::addColumn<QByteArray>("front");
+        QTest::addColumn<bool>("withId3v1");
+        QTest::addColumn<bool>("writeV1");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("appended only") << QByteArray() << false << false << "Appended Title";
+        QTest::newRow("appended, ID3v1 after it") << QByteArray() << true << false << "Appended Title";
+        QTest::newRow("both versions written") << QByteArray() << true << true << "Appended Title";
+        QTest::newRow("tag at the start wins")
+            << tag(3, frame23("TIT2", latin1("Front Title")), 0, 16) << false << false << "Front Title";
+    }
+
+    void appendedTagIsMergedAndRemoved()
+    {
+        QFETCH(QByteArray, front);
+        QFETCH(bool, withId3v1);
+        QFETCH(bool, writeV1);
+        QFETCH(QString, title);
+        const QByteArray comment = QByteArray("\0eng\0", 5) + "kept";
+        const QByteArray appended = appendedTag(frame24("TIT2", latin1("Appended Title"))
+                                                + frame24("TPE1", latin1("Artist")) + frame24("COMM", comment));
+        const QByteArray v1 = withId3v1 ? id3v1Tag("Old", "", 3, 17) : QByteArray();
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, front + Mp3Fixture::audioFrames() + appended + v1);
+        const std::optional<TagFields> read = TagFile::read(path);
+        QVERIFY(read);
+        QCOMPARE(read->title, title);
+        QCOMPARE(read->artist, QString("Artist"));
+
+        TagFields fields = *read;
+        fields.album = "New Album";
+        const TagWriteResult result = WriteTag(writeV1, true, fields, path);
+        QVERIFY2(result.ok, qPrintable(result.error));
+
+        const QByteArray written = readAll(path);
+        QVERIFY(!written.contains("3DI"));
+        QCOMPARE(written.count("ID3"), 1);
+        QVERIFY(written.startsWith("ID3"));
+        const QByteArray afterAudio = written.mid(written.indexOf(Mp3Fixture::audioFrames()) + Mp3Fixture::audioFrames().size());
+        QCOMPARE(afterAudio.size(), withId3v1 || writeV1 ? 128 : 0);
+        QVERIFY(framesOf(written).contains({"COMM", QByteArray(2, '\0') + comment}));
+        TagFields expected = fields;
+        QCOMPARE(TagFile::read(path), std::optional(expected));
+    }
+
     // ---- files whose tag claims bytes that are audio ----
 
     void tagEndingInsideAudioIsNotWritten_data()
@@ -398,6 +534,103 @@ private slots:
         QVERIFY(WriteTag(false, true, fields, path));
         const FrameList frames = framesOf(readAll(path));
         QVERIFY(frames.contains(framesOf(original).at(1))); // the compressed frame as it was
+    }
+
+    // A header claiming 256 MB (the most its size can say) of which the file
+    // holds a few frames and a sparse hole: reading holds no padding, and a
+    // write changes the tag's start in place, leaving the hole a hole.
+    void hugePaddingStaysOnDisk()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("huge.mp3");
+        const QByteArray frames = frame23("TIT2", latin1("Title")) + frame23("TPE1", latin1("Artist")) + pictureFrame23();
+        const qint64 claimed = 0x0FFFFFFF;
+        QByteArray start = tag(3, frames);
+        start.replace(6, 4, synchsafe(quint32(claimed)));
+        QVERIFY(writeSparse(path, start, 10 + claimed, Mp3Fixture::audioFrames()));
+        const qint64 size = QFileInfo(path).size();
+
+        const std::optional<TagFields> read = TagFile::read(path);
+        QVERIFY(read);
+        QCOMPARE(read->artist, QString("Artist"));
+        TagFields fields = *read;
+        fields.title = "New Title";
+        const TagWriteResult result = WriteTag(true, true, fields, path);
+        QVERIFY2(result.ok, qPrintable(result.error));
+
+        QCOMPARE(TagFile::read(path), std::optional(fields));
+        QCOMPARE(QFileInfo(path).size(), size + 128); // the ID3v1 tag added
+        QVERIFY2(allocatedBytes(path) < 8 << 20, qPrintable(QString::number(allocatedBytes(path))));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly) && file.seek(10 + claimed));
+        QCOMPARE(file.read(Mp3Fixture::audioFrames().size()), Mp3Fixture::audioFrames());
+        const QByteArray head = file.seek(0) ? file.read(4096) : QByteArray();
+        QCOMPARE(head.mid(6, 4), synchsafe(quint32(claimed)));
+        QVERIFY(framesOf(head).contains({"APIC", QByteArray(2, '\0') + pictureFrame23().mid(10)}));
+    }
+
+    // Eight such headers in a row, each followed by its hole: read at the
+    // cost of what the file holds; a write, which would have to hold the
+    // empty space between the tags, is refused and the file left alone.
+    void hugeTagsInARowAreReadNotWritten()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("eight.mp3");
+        const qint64 claimed = 0x0FFFFFFF;
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (int i = 0; i < 8; ++i) {
+                QByteArray one = tag(3, frame23(i == 0 ? "TIT2" : "TALB", latin1(i == 0 ? "Title" : "Album")));
+                one.replace(6, 4, synchsafe(quint32(claimed)));
+                QVERIFY(file.seek(i * (10 + claimed)) && file.write(one) == one.size());
+            }
+            QVERIFY(file.seek(8 * (10 + claimed)) && file.write(Mp3Fixture::audioFrames()) > 0);
+        }
+        const qint64 allocated = allocatedBytes(path);
+
+        const std::optional<TagFields> read = TagFile::read(path);
+        QVERIFY(read);
+        QCOMPARE(read->title, QString("Title"));
+        QCOMPARE(read->album, QString("Album"));
+        TagFields fields = *read;
+        fields.title = "New Title";
+        const TagWriteResult result = WriteTag(true, true, fields, path);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains("empty space"), qPrintable(result.error));
+        QCOMPARE(TagFile::read(path), read);
+        QCOMPARE(allocatedBytes(path), allocated);
+    }
+
+    // A tag with more than 16 MB of zeros and then other bytes: no tagger
+    // pads so. It is read as far as the zeros and never written over.
+    void longZeroRunEndsTheTag()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("run.mp3");
+        const qint64 claimed = 40 << 20;
+        QByteArray start = tag(3, frame23("TIT2", latin1("Title")));
+        start.replace(6, 4, synchsafe(quint32(claimed)));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(start) == start.size());
+            const QByteArray late = frame23("TALB", latin1("Album"));
+            QVERIFY(file.seek(30 << 20) && file.write(late) == late.size());
+            QVERIFY(file.seek(10 + claimed) && file.write(Mp3Fixture::audioFrames()) > 0);
+        }
+        const QByteArray before = readAll(path);
+
+        const std::optional<TagFields> read = TagFile::read(path);
+        QVERIFY(read);
+        QCOMPARE(read->title, QString("Title"));
+        QCOMPARE(read->album, QString());
+        TagFields fields = *read;
+        fields.artist = "New";
+        const TagWriteResult result = WriteTag(true, true, fields, path);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains("cannot be read as frames"), qPrintable(result.error));
+        QVERIFY(readAll(path) == before);
     }
 
     void noAudioNearTheStartIsPassedOver_data()
