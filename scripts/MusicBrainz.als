@@ -521,14 +521,17 @@ Function TrackOnMedium(release)
     End If
 End Function
 
-' The credited names with their join phrases ("A feat. B").
+' The credited names with their join phrases ("A feat. B"). A join phrase
+' is read with getAttribute: .text would drop the spaces around it.
 Function ArtistCredit(recording)
-    Dim credit, name
+    Dim credit, name, joinPhrase
     ArtistCredit = ""
     For Each credit In recording.selectNodes("mb:artist-credit/mb:name-credit")
         name = NodeText(credit, "mb:name")
         If name = "" Then name = NodeText(credit, "mb:artist/mb:name")
-        ArtistCredit = ArtistCredit & name & NodeText(credit, "@joinphrase")
+        joinPhrase = credit.getAttribute("joinphrase")
+        If IsNull(joinPhrase) Then joinPhrase = ""
+        ArtistCredit = ArtistCredit & name & joinPhrase
     Next
 End Function
 

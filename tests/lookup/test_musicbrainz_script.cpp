@@ -212,6 +212,10 @@ void MusicBrainzScriptTest::fillsTheFields_data()
         << "musicbrainz-recording-search-ep-single.xml" << "MGMT" << "" << "Time to Pretend"
         << QStringList{"MGMT", "Time to Pretend", "Time to Pretend", "1", "", "2005"};
 
+    QTest::newRow("join phrases of the credit as given")
+        << "../../data/web/musicbrainz-recording-search-joinphrase.xml" << "Madonna" << "" << "Give Me All Your Luvin"
+        << QStringList{"Madonna feat. Nicki Minaj & M.I.A.", "", "Give Me All Your Luvin", "", "", ""};
+
     const QString aliases = "musicbrainz-recording-search-aliases.xml";
     const QStringList sakamoto{QString::fromUtf8("坂本龍一"), "Merry Christmas Mr. Lawrence",
                                "Merry Christmas Mr. Lawrence", "1", "", "1983"};
