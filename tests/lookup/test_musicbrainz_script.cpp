@@ -65,6 +65,8 @@ private slots:
     void searchesForWhatTheFileSays();
     void asksAgainLooselyWhenTheExactSearchFindsNothing_data();
     void asksAgainLooselyWhenTheExactSearchFindsNothing();
+    void picksTheReleaseAListenerExpects_data();
+    void picksTheReleaseAListenerExpects();
     void asksAsTheServiceWants();
     void frontCover_data();
     void frontCover();
@@ -208,9 +210,10 @@ void MusicBrainzScriptTest::fillsTheFields_data()
     QTest::newRow("score under the threshold: not found")
         << "musicbrainz-recording-search-ext.xml" << "Dynamo Go" << "" << "Waiting My Turn" << QStringList();
 
-    QTest::newRow("no official album: EP before single, both before an earlier bootleg")
+    // The release group's primary type comes before the release's status.
+    QTest::newRow("an album, even a bootleg, before an official EP and single")
         << "musicbrainz-recording-search-ep-single.xml" << "MGMT" << "" << "Time to Pretend"
-        << QStringList{"MGMT", "Time to Pretend", "Time to Pretend", "1", "", "2005"};
+        << QStringList{"MGMT", "Oracular Spectacular Demos", "Time to Pretend", "5", "", "2004"};
 
     QTest::newRow("join phrases of the credit as given")
         << "../../data/web/musicbrainz-recording-search-joinphrase.xml" << "Madonna" << "" << "Give Me All Your Luvin"
@@ -305,6 +308,46 @@ void MusicBrainzScriptTest::asksAgainLooselyWhenTheExactSearchFindsNothing()
     QVERIFY(result.found);
     QCOMPARE(fieldsOf(result), onTheStudioAlbum);
     QCOMPARE(queryOf(musicBrainzRequests().value(1)), looseQuery);
+}
+
+// Recordings whose releases a plain "official album, earliest" rule gets
+// wrong; the release taken is the one whose whole track list is asked for.
+void MusicBrainzScriptTest::picksTheReleaseAListenerExpects_data()
+{
+    QTest::addColumn<QString>("artist");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("release");
+    QTest::addColumn<QString>("album");
+
+    QTest::newRow("a promotional sampler is a compilation: the studio album, promotional too")
+        << "Radiohead" << "Karma Police" << QByteArray("66352da0-0444-56fa-9ec9-f6e768ad123d") << "OK Computer";
+    QTest::newRow("the album before the official single; promotion before an earlier bootleg and pseudo-release")
+        << "Pulp" << "Common People" << QByteArray("b4463d8d-952d-5c54-9f96-5dc87f792aee") << "Different Class";
+    QTest::newRow("live asked: the live release group, not an earlier compilation")
+        << "Nirvana" << "Lithium (Live)" << QByteArray("506926cc-07ba-57dc-aabe-79bb02aea886") << "Live at Reading";
+    QTest::newRow("studio asked: not the live release group")
+        << "Nirvana" << "Lithium" << QByteArray("2c29bcc6-c074-57dd-902d-44985bf9ba87") << "Nirvana";
+    QTest::newRow("the standard edition before the deluxe one of the same day")
+        << "Foo Fighters" << "Everlong" << QByteArray("d18af637-bac5-55b5-847f-50d7717c98b1")
+        << "The Colour and the Shape";
+}
+
+void MusicBrainzScriptTest::picksTheReleaseAListenerExpects()
+{
+    QFETCH(QString, artist);
+    QFETCH(QString, title);
+    QFETCH(QByteArray, release);
+    QFETCH(QString, album);
+
+    answerSearchesWith(readData("musicbrainz-recording-search-ranking.xml"));
+    const ScriptResult result = lookUp("/m/x.mp3", artist, "", title);
+    QVERIFY(result.found);
+    QCOMPARE(fieldsOf(result).value(1), album);
+    QByteArrayList asked;
+    for (const auto &request : musicBrainzRequests())
+        if (request.path.startsWith("/ws/2/release/"))
+            asked.append(request.path.mid(14, 36));
+    QCOMPARE(asked, QByteArrayList{release});
 }
 
 void MusicBrainzScriptTest::asksAsTheServiceWants()
