@@ -34,6 +34,8 @@ private slots:
     void init();
     void picksTheSong_data();
     void picksTheSong();
+    void takesTheStudioVersionUnlessTheTagAsks_data();
+    void takesTheStudioVersionUnlessTheTagAsks();
     void fieldSearchFirstThenPlainWords();
     void nonLatinNames();
     void failuresFindNothingAndSayWhy_data();
@@ -70,6 +72,37 @@ void DeezerScriptTest::serveFixtures(const std::function<QByteArray(QByteArray)>
         const QByteArray name = "deezer-" + QByteArray(item).replace('/', '-') + ".json";
         m_server->page("/" + item, change(lookupTestData(name)), "application/json; charset=utf-8");
     }
+}
+
+// Deezer ranks the live song from "Knebworth 1996 (Live)" first; both albums
+// are of the kind "album".
+void DeezerScriptTest::takesTheStudioVersionUnlessTheTagAsks_data()
+{
+    QTest::addColumn<QString>("album");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("found"); // album, track
+
+    const QStringList studio{"(What's The Story) Morning Glory? (Remastered)", "3"};
+    const QStringList live{"Knebworth 1996 (Live)", "14"};
+    QTest::newRow("the studio album, though listed second") << "" << "Wonderwall" << studio;
+    QTest::newRow("live in the title") << "" << "Wonderwall [Live]" << live;
+    QTest::newRow("the tag's live album") << "Knebworth 1996 (Live)" << "Wonderwall" << live;
+}
+
+void DeezerScriptTest::takesTheStudioVersionUnlessTheTagAsks()
+{
+    QFETCH(QString, album);
+    QFETCH(QString, title);
+    QFETCH(QStringList, found);
+
+    m_fieldAnswer = lookupTestData("deezer-search-wonderwall.json");
+    for (const QByteArray &item : {"album/267163472", "album/7776961", "track/1553190552", "track/80213066"}) {
+        const QByteArray name = "deezer-" + QByteArray(item).replace('/', '-') + ".json";
+        m_server->page("/" + item, lookupTestData(name), "application/json; charset=utf-8");
+    }
+    const ScriptResult result = m_run->lookUp("/m/x.mp3", "Oasis", album, title);
+    QVERIFY2(result.found, qPrintable(m_run->status()));
+    QCOMPARE(QStringList({fieldsOf(result).value(1), fieldsOf(result).value(3)}), found);
 }
 
 void DeezerScriptTest::picksTheSong_data()

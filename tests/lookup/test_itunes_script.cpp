@@ -15,6 +15,8 @@ private slots:
     void init();
     void picksTheSong_data();
     void picksTheSong();
+    void takesTheStudioVersionUnlessTheTagAsks_data();
+    void takesTheStudioVersionUnlessTheTagAsks();
     void asksAsTheServiceWants();
     void failuresFindNothingAndSayWhy_data();
     void failuresFindNothingAndSayWhy();
@@ -80,6 +82,34 @@ void ITunesScriptTest::picksTheSong()
     if (result.found)
         QCOMPARE(fieldsOf(result), fields);
     QCOMPARE(m_run->coverUrl(), cover);
+}
+
+// The store ranks the live song from "Knebworth 1996 (Live)" first.
+void ITunesScriptTest::takesTheStudioVersionUnlessTheTagAsks_data()
+{
+    QTest::addColumn<QString>("album");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("foundAlbum");
+    QTest::addColumn<QString>("foundTrack");
+
+    const QString studio = "(What's the Story) Morning Glory? [Remastered]";
+    const QString live = "Knebworth 1996 (Live)";
+    QTest::newRow("the studio album, though listed second") << "" << "Wonderwall" << studio << "3";
+    QTest::newRow("live in the title") << "" << "Wonderwall (Live)" << live << "2";
+    QTest::newRow("the tag's live album") << live << "Wonderwall" << live << "2";
+}
+
+void ITunesScriptTest::takesTheStudioVersionUnlessTheTagAsks()
+{
+    QFETCH(QString, album);
+    QFETCH(QString, title);
+    QFETCH(QString, foundAlbum);
+    QFETCH(QString, foundTrack);
+
+    m_server->page("/search", lookupTestData("itunes-search-wonderwall.json"), "text/javascript; charset=utf-8");
+    const ScriptResult result = m_run->lookUp("/m/x.mp3", "Oasis", album, title);
+    QVERIFY(result.found);
+    QCOMPARE(fieldsOf(result).mid(1, 1) + fieldsOf(result).mid(3, 1), (QStringList{foundAlbum, foundTrack}));
 }
 
 void ITunesScriptTest::asksAsTheServiceWants()
