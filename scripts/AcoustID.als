@@ -9,7 +9,7 @@
 ' and year (the earliest release of the album), all in that one answer;
 ' MusicBrainz is asked only for the genre, and when it cannot be reached the
 ' file keeps its genre and everything else AcoustID gave. The cover comes
-' from the Cover Art Archive.
+' from the Cover Art Archive, in the size of the setting CoverSize.
 '
 ' AcoustID needs an application key: the setting AcoustIdClientKey holds it.
 ' It allows 3 requests a second, MusicBrainz one.
@@ -68,7 +68,7 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
             result(4) = PositionOnMedium(release)
             result(6) = YearOf(release)
         End If
-        CoverURL = CoverArtAddress & "release-group/" & TextOf(group, "id") & "/front-500"
+        CoverURL = CoverArtAddress & "release-group/" & TextOf(group, "id") & "/" & CoverFile()
     End If
 
     ' Only the genre is MusicBrainz's; without it the file keeps its own.
@@ -156,6 +156,17 @@ End Function
 Function HasSecondaryTypes(group)
     HasSecondaryTypes = False
     If group.Exists("secondarytypes") Then HasSecondaryTypes = (UBound(group("secondarytypes")) >= 0)
+End Function
+
+' The Cover Art Archive's picture in the size the user chose with the
+' setting CoverSize (250, 500, 1200 or original; 500 when it is not set).
+Function CoverFile()
+    Select Case LCase(Setting("CoverSize"))
+        Case "250": CoverFile = "front-250"
+        Case "1200": CoverFile = "front-1200"
+        Case "original": CoverFile = "front"
+        Case Else: CoverFile = "front-500"
+    End Select
 End Function
 
 ' The credited names with AcoustID's join phrases as given ("Daft Punk feat.

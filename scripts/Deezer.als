@@ -5,7 +5,8 @@
 ' for its position. Picks the candidate most like the tag, preferring the
 ' studio version over a live, remixed, karaoke or instrumental one unless
 ' the tag asks for that version, and the song on an album over a single or a
-' compilation. The cover is the album's picture in 1000 pixels.
+' compilation. The cover is the album's picture in the size of the setting
+' CoverSize.
 '
 ' Deezer answers errors inside a normal answer ({"error":{...}}); over its
 ' limit of about 50 requests in 5 seconds it says "Quota limit exceeded".
@@ -50,12 +51,24 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
     result(4) = TextOf(track, "track_position")
     result(5) = FirstGenre(album)
     result(6) = Left(TextOf(album, "release_date"), 4)
-    CoverURL = TextOf(album, "cover_xl")
+    CoverURL = TextOf(hit("album"), CoverField())
+    If CoverURL = "" Then CoverURL = TextOf(album, "cover_xl")
     GetTagInfo = result
 End Function
 
 Function GetAlbumCoverURL()
     GetAlbumCoverURL = CoverURL
+End Function
+
+' Deezer's album pictures come in 250 (cover_medium), 500 (cover_big) and
+' 1000 pixels (cover_xl, its largest); the setting CoverSize chooses (250,
+' 500, 1200 or original; 500 when it is not set).
+Function CoverField()
+    Select Case LCase(Setting("CoverSize"))
+        Case "250": CoverField = "cover_medium"
+        Case "1200", "original": CoverField = "cover_xl"
+        Case Else: CoverField = "cover_big"
+    End Select
 End Function
 
 ' "Artist - Title.mp3" fills what the tag lacks.

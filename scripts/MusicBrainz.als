@@ -10,8 +10,9 @@
 ' single, official before promotional, bootleg and pseudo-releases; among
 ' equals the earliest, then the one with fewer tracks. Year is the year the
 ' release group first came out, genre the release group's most-voted genre,
-' and the cover the release's front picture in 500 pixels (the release
-' group's front when the release has none) from the Cover Art Archive.
+' and the cover the release's front picture (the release group's front when
+' the release has none) from the Cover Art Archive, in the size of the
+' setting CoverSize.
 '
 ' The files of one album are looked up together: the first file of a folder
 ' (with the same album tag, or none) finds the release as above, and the
@@ -639,17 +640,30 @@ End Function
 ' ---- Cover Art Archive -----------------------------------------------------
 
 ' The release's front picture, else its release group's; empty when neither
-' has one. The front-500 address redirects to the picture itself, so one
-' look at it tells whether it is there and Vodovev downloads it from there.
+' has one. The front address redirects to the picture itself, so one look
+' at it (HEAD) tells whether it is there and Vodovev downloads it from there.
 Function FrontCover(releaseId, groupId)
+    Dim file
+    file = CoverFile()
     FrontCover = ""
-    If HasPicture(CoverArtAddress & "release/" & releaseId & "/front-500") Then
-        FrontCover = CoverArtAddress & "release/" & releaseId & "/front-500"
+    If HasPicture(CoverArtAddress & "release/" & releaseId & "/" & file) Then
+        FrontCover = CoverArtAddress & "release/" & releaseId & "/" & file
     ElseIf groupId <> "" Then
-        If HasPicture(CoverArtAddress & "release-group/" & groupId & "/front-500") Then
-            FrontCover = CoverArtAddress & "release-group/" & groupId & "/front-500"
+        If HasPicture(CoverArtAddress & "release-group/" & groupId & "/" & file) Then
+            FrontCover = CoverArtAddress & "release-group/" & groupId & "/" & file
         End If
     End If
+End Function
+
+' The Cover Art Archive's picture in the size the user chose with the
+' setting CoverSize (250, 500, 1200 or original; 500 when it is not set).
+Function CoverFile()
+    Select Case LCase(Setting("CoverSize"))
+        Case "250": CoverFile = "front-250"
+        Case "1200": CoverFile = "front-1200"
+        Case "original": CoverFile = "front"
+        Case Else: CoverFile = "front-500"
+    End Select
 End Function
 
 Function HasPicture(url)

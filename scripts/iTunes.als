@@ -5,7 +5,7 @@
 ' candidate most like the tag, preferring the song on an album over the same
 ' song on a single or a compilation, and the studio version over a live,
 ' remixed, karaoke or instrumental one unless the tag asks for that version.
-' The cover is the store's artwork in 600 pixels.
+' The cover is the store's artwork in the size of the setting CoverSize.
 
 Option Explicit
 
@@ -49,12 +49,25 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
     result(4) = TextOf(song, "trackNumber")
     result(5) = TextOf(song, "primaryGenreName")
     result(6) = Left(TextOf(song, "releaseDate"), 4)
-    CoverURL = Replace(TextOf(song, "artworkUrl100"), "/100x100bb.", "/600x600bb.")
+    CoverURL = Replace(TextOf(song, "artworkUrl100"), "/100x100bb.", "/" & ArtworkSize() & ".")
     GetTagInfo = result
 End Function
 
 Function GetAlbumCoverURL()
     GetAlbumCoverURL = CoverURL
+End Function
+
+' The store's artwork addresses end in the size ("100x100bb.jpg"); any
+' other size may be asked for. The setting CoverSize chooses it (250, 500,
+' 1200 or original; 500 when it is not set); the original is asked for as
+' 3000 pixels, which the store gives at most.
+Function ArtworkSize()
+    Select Case LCase(Setting("CoverSize"))
+        Case "250": ArtworkSize = "250x250bb"
+        Case "1200": ArtworkSize = "1200x1200bb"
+        Case "original": ArtworkSize = "3000x3000bb"
+        Case Else: ArtworkSize = "500x500bb"
+    End Select
 End Function
 
 ' "Artist - Title.mp3" fills what the tag lacks.

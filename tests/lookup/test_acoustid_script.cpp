@@ -34,6 +34,7 @@ private slots:
     void picksTheMatch_data();
     void picksTheMatch();
     void withoutMusicBrainzTheMatchStillNamesTheSong();
+    void coverInTheChosenSize();
     void failuresFindNothingAndSayWhy_data();
     void failuresFindNothingAndSayWhy();
     void missingKeyAsksNothing();
@@ -127,6 +128,13 @@ void AcoustIdScriptTest::withoutMusicBrainzTheMatchStillNamesTheSong()
     QCOMPARE(fieldsOf(result), (QStringList{"Focus", "Ship of Memories", "Hocus Pocus", "10", "<none>", "1988"}));
     QVERIFY2(m_run->status().contains("MusicBrainz answered 503"), qPrintable(m_run->status()));
     QCOMPARE(m_run->coverUrl(), m_server->address(officialAlbumCover));
+}
+
+void AcoustIdScriptTest::coverInTheChosenSize()
+{
+    m_run->setScriptSettings({{"CoverSize", "original"}});
+    QVERIFY(m_run->lookUp(m_mp3, "", "", "").found);
+    QCOMPARE(m_run->coverUrl(), m_server->address("/caa/release-group/4a9fc107-02b4-3bb6-9206-4e1d74db4357/front"));
 }
 
 void AcoustIdScriptTest::failuresFindNothingAndSayWhy_data()

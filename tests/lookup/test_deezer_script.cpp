@@ -21,8 +21,9 @@ QString searchTermsOf(const QByteArray &path)
 }
 
 const QStringList discovery{"Daft Punk", "Discovery", "One More Time", "1", "Electro", "2001"};
+// The album's picture as the search hit gives it: 500 pixels unless CoverSize says otherwise.
 const QString discoveryCover =
-    "https://cdn-images.dzcdn.net/images/cover/5718f7c81c27e0b2417e2a4c45224f8a/1000x1000-000000-80-0-0.jpg";
+    "https://e-cdns-images.dzcdn.net/images/cover/2e018122cb56986277102d2041a592c8/500x500-000000-80-0-0.jpg";
 
 } // namespace
 
@@ -36,6 +37,8 @@ private slots:
     void picksTheSong();
     void takesTheStudioVersionUnlessTheTagAsks_data();
     void takesTheStudioVersionUnlessTheTagAsks();
+    void coverInTheChosenSize_data();
+    void coverInTheChosenSize();
     void fieldSearchFirstThenPlainWords();
     void nonLatinNames();
     void failuresFindNothingAndSayWhy_data();
@@ -105,6 +108,29 @@ void DeezerScriptTest::takesTheStudioVersionUnlessTheTagAsks()
     QCOMPARE(QStringList({fieldsOf(result).value(1), fieldsOf(result).value(3)}), found);
 }
 
+// Deezer's sizes: cover_medium 250, cover_big 500, cover_xl 1000 (its largest).
+void DeezerScriptTest::coverInTheChosenSize_data()
+{
+    QTest::addColumn<QString>("coverSize");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("not set") << "" << "500x500";
+    QTest::newRow("250") << "250" << "250x250";
+    QTest::newRow("500") << "500" << "500x500";
+    QTest::newRow("1200: the largest there is") << "1200" << "1000x1000";
+    QTest::newRow("original: the largest there is") << "original" << "1000x1000";
+}
+
+void DeezerScriptTest::coverInTheChosenSize()
+{
+    QFETCH(QString, coverSize);
+    QFETCH(QString, size);
+    if (!coverSize.isEmpty())
+        m_run->setScriptSettings({{"CoverSize", coverSize}});
+    QVERIFY(m_run->lookUp("/m/x.mp3", "Daft Punk", "", "One More Time").found);
+    QCOMPARE(m_run->coverUrl(), "https://e-cdns-images.dzcdn.net/images/cover/2e018122cb56986277102d2041a592c8/" + size
+                                    + "-000000-80-0-0.jpg");
+}
+
 void DeezerScriptTest::picksTheSong_data()
 {
     QTest::addColumn<QString>("artist");
@@ -119,7 +145,7 @@ void DeezerScriptTest::picksTheSong_data()
     QTest::newRow("the tag's album picks the compilation")
         << "Daft Punk" << "100 Hits 2000s" << "One More Time"
         << QStringList{"Daft Punk", "100 Hits 2000s", "One More Time", "37", "Pop", "2013"}
-        << "https://cdn-images.dzcdn.net/images/cover/8c1c3ea9c1b0f4b8d7e3a2b1c0d9e8f7/1000x1000-000000-80-0-0.jpg";
+        << "https://e-cdns-images.dzcdn.net/images/cover/8c1c3ea9c1b0f4b8d7e3a2b1c0d9e8f7/500x500-000000-80-0-0.jpg";
     QTest::newRow("another artist: not found") << "Madonna" << "" << "One More Time" << QStringList() << QString();
 }
 

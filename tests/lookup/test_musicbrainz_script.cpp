@@ -7,6 +7,7 @@
 #include "lookup/LookupEngine.h"
 #include "lookup/ScriptCatalogue.h"
 #include "lookup/ScriptResult.h"
+#include "scripthost/CScript.h"
 #include "scripthost/StatusSink.h"
 #include "scripthost/WebTestServer.h"
 
@@ -70,6 +71,8 @@ private slots:
     void asksAsTheServiceWants();
     void frontCover_data();
     void frontCover();
+    void coverInTheChosenSize_data();
+    void coverInTheChosenSize();
     void serviceFailureEndsAsNotFound_data();
     void serviceFailureEndsAsNotFound();
     void keepsMusicBrainzRequestsOneSecondApartAcrossFiles();
@@ -83,7 +86,7 @@ private:
     void answerSearchesWith(const QByteArray &body);
     void answerSearchesByTitle();
     int searchCount() const;
-    void serveCover(const QByteArray &path);
+    void serveCover(const QByteArray &path, const QByteArray &file = "front-500");
     QList<WebTestServer::Request> musicBrainzRequests() const;
 
     std::unique_ptr<WebTestServer> m_server;
@@ -146,13 +149,14 @@ int MusicBrainzScriptTest::searchCount() const
     return count;
 }
 
-// The archive's front-500 address answers 307 to the picture, as the Cover
-// Art Archive does (see the data README).
-void MusicBrainzScriptTest::serveCover(const QByteArray &path)
+// The archive's front address answers 307 to the picture, as the Cover Art
+// Archive does (see the data README); both answer HEAD as a web server does,
+// with the length of the body and on a connection kept open.
+void MusicBrainzScriptTest::serveCover(const QByteArray &path, const QByteArray &file)
 {
-    const QByteArray picture = "/archive/mbid-" + path.mid(path.indexOf('/') + 1) + "_thumb500.jpg";
-    m_server->redirect("/caa/" + path + "/front-500", m_server->address(picture).toUtf8(), 307);
-    m_server->page(picture, QByteArray("\xFF\xD8\xFF\xE0", 4), "image/jpeg");
+    const QByteArray picture = "/archive/mbid-" + path.mid(path.indexOf('/') + 1) + "_" + file + ".jpg";
+    m_server->redirectKeptAlive("/caa/" + path + "/" + file, m_server->address(picture).toUtf8(), 307);
+    m_server->file(picture, QByteArray("\xFF\xD8\xFF\xE0", 4).append(QByteArray(20000, '\x7f')), "image/jpeg");
 }
 
 ScriptResult MusicBrainzScriptTest::lookUp(const QString &path, const QString &artist, const QString &album,
@@ -390,6 +394,27 @@ void MusicBrainzScriptTest::frontCover()
     // The picture itself is fetched once, by the program, from that address.
     for (const auto &request : m_server->requests())
         QVERIFY2(!request.path.startsWith("/archive/") || request.method == "HEAD", request.path);
+}
+
+void MusicBrainzScriptTest::coverInTheChosenSize_data()
+{
+    QTest::addColumn<QString>("coverSize");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("not set") << "" << QByteArray("front-500");
+    QTest::newRow("250") << "250" << QByteArray("front-250");
+    QTest::newRow("1200") << "1200" << QByteArray("front-1200");
+    QTest::newRow("original") << "original" << QByteArray("front");
+}
+
+void MusicBrainzScriptTest::coverInTheChosenSize()
+{
+    QFETCH(QString, coverSize);
+    QFETCH(QByteArray, file);
+    if (!coverSize.isEmpty())
+        m_engine->cscript().setScriptSettings({{"CoverSize", coverSize}});
+    serveCover("release/" + studioRelease, file);
+    QVERIFY(lookUp("/m/x.mp3", "Oasis", "", "Wonderwall").found);
+    QCOMPARE(m_engine->GetAlbumCoverURL(), m_server->address("/caa/release/" + studioRelease + "/" + file));
 }
 
 void MusicBrainzScriptTest::serviceFailureEndsAsNotFound_data()
