@@ -59,8 +59,8 @@ End Function
 
 ' The store's artwork addresses end in the size ("100x100bb.jpg"); any
 ' other size may be asked for. The setting CoverSize chooses it (250, 500,
-' 1200 or original; 500 when it is not set); the original is asked for as
-' 3000 pixels, which the store gives at most.
+' 1200 or original; 500 when it is not set). The address cannot name the
+' original, so it is asked for as 3000 pixels.
 Function ArtworkSize()
     Select Case LCase(Setting("CoverSize"))
         Case "250": ArtworkSize = "250x250bb"

@@ -95,7 +95,7 @@ void ITunesScriptTest::coverInTheChosenSize_data()
     QTest::newRow("not set") << "" << "500x500bb";
     QTest::newRow("250") << "250" << "250x250bb";
     QTest::newRow("1200") << "1200" << "1200x1200bb";
-    QTest::newRow("original: the largest the store keeps") << "original" << "3000x3000bb";
+    QTest::newRow("original: asked as 3000 pixels") << "original" << "3000x3000bb";
     QTest::newRow("a value of another program") << "huge" << "500x500bb";
 }
 
