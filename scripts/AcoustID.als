@@ -3,9 +3,13 @@
 '
 ' Works on files with no tag and no telling name: the Chromaprint fingerprint
 ' of the first two minutes and the length are looked up on AcoustID, which
-' answers with MusicBrainz recordings. The best match scoring above 0.8 gives
-' artist, album and title; the recording on MusicBrainz gives the track
-' number, genre and year; the Cover Art Archive the cover.
+' answers with MusicBrainz recordings, their release groups, releases and
+' tracks. The best match scoring above 0.8 gives artist (its credit with the
+' join phrases as given), album, title, track (the position on its medium)
+' and year (the earliest release of the album), all in that one answer;
+' MusicBrainz is asked only for the genre, and when it cannot be reached the
+' file keeps its genre and everything else AcoustID gave. The cover comes
+' from the Cover Art Archive, in the size of the setting CoverSize.
 '
 ' AcoustID needs an application key: the setting AcoustIdClientKey holds it.
 ' It allows 3 requests a second, MusicBrainz one.
@@ -22,7 +26,7 @@ Const MinimumScore = 0.8
 Dim CoverURL : CoverURL = ""
 
 Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
-    Dim result(6), key, soundPrint, seconds, answer, match, recording, group, details, release
+    Dim result(6), key, soundPrint, seconds, answer, match, recording, group, details, release, genre
     result(0) = False
     GetTagInfo = result
     CoverURL = ""
@@ -43,7 +47,8 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
     End If
     On Error GoTo 0
 
-    If Not FetchJson(ApiAddress & "lookup?client=" & FormatInternet(key) & "&meta=recordings+releasegroups+compress" _
+    If Not FetchJson(ApiAddress & "lookup?client=" & FormatInternet(key) _
+                     & "&meta=recordings+releasegroups+releases+tracks+compress" _
                      & "&duration=" & seconds & "&fingerprint=" & FormatInternet(soundPrint), "AcoustID", answer) Then Exit Function
     If Not BestMatch(answer, match) Then
         UpdateStatus "AcoustID: nothing found"
@@ -53,24 +58,25 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
     Set group = BestReleaseGroup(recording)
 
     result(0) = True
-    result(1) = ArtistNames(recording)
+    result(1) = ArtistCredit(recording)
     result(3) = TextOf(recording, "title")
-    If Not group Is Nothing Then result(2) = TextOf(group, "title")
-
-    ' The track, genre and year are MusicBrainz's; without them the match
-    ' still names the song.
-    If FetchJson(MusicBrainzAddress & "recording/" & TextOf(recording, "id") _
-                 & "?inc=releases+release-groups+media+genres&fmt=json", "MusicBrainz", details) Then
-        result(5) = TopGenre(details)
-        If Not group Is Nothing Then
-            Set release = ReleaseInGroup(details, TextOf(group, "id"))
-            If Not release Is Nothing Then
-                result(4) = TrackNumber(release)
-                result(6) = Left(TextOf(release("release-group"), "first-release-date"), 4)
-            End If
+    result(5) = Null
+    If Not group Is Nothing Then
+        result(2) = TextOf(group, "title")
+        Set release = EarliestRelease(group)
+        If Not release Is Nothing Then
+            result(4) = PositionOnMedium(release)
+            result(6) = YearOf(release)
         End If
+        CoverURL = CoverArtAddress & "release-group/" & TextOf(group, "id") & "/" & CoverFile()
     End If
-    If Not group Is Nothing Then CoverURL = CoverArtAddress & "release-group/" & TextOf(group, "id") & "/front-500"
+
+    ' Only the genre is MusicBrainz's; without it the file keeps its own.
+    If FetchJson(MusicBrainzAddress & "recording/" & TextOf(recording, "id") & "?inc=genres&fmt=json", _
+                 "MusicBrainz", details) Then
+        genre = TopGenre(details)
+        If genre <> "" Then result(5) = genre
+    End If
     GetTagInfo = result
 End Function
 
@@ -152,54 +158,72 @@ Function HasSecondaryTypes(group)
     If group.Exists("secondarytypes") Then HasSecondaryTypes = (UBound(group("secondarytypes")) >= 0)
 End Function
 
-' "A & B" for a recording credited to several artists.
-Function ArtistNames(recording)
-    Dim artist, names
-    names = ""
-    If recording.Exists("artists") Then
-        For Each artist In recording("artists")
-            If names <> "" Then names = names & " & "
-            names = names & TextOf(artist, "name")
-        Next
-    End If
-    ArtistNames = names
+' The Cover Art Archive's picture in the size the user chose with the
+' setting CoverSize (250, 500, 1200 or original; 500 when it is not set).
+Function CoverFile()
+    Select Case LCase(Setting("CoverSize"))
+        Case "250": CoverFile = "front-250"
+        Case "1200": CoverFile = "front-1200"
+        Case "original": CoverFile = "front"
+        Case Else: CoverFile = "front-500"
+    End Select
 End Function
 
-' The official release of the recording in the given release group, else any
-' release of it.
-Function ReleaseInGroup(details, groupId)
-    Dim release, fallback
-    Set ReleaseInGroup = Nothing
-    Set fallback = Nothing
-    If Not details.Exists("releases") Then Exit Function
-    For Each release In details("releases")
-        If TextOf(release("release-group"), "id") = groupId Then
-            If TextOf(release, "status") = "Official" Then
-                Set ReleaseInGroup = release
-                Exit Function
-            End If
-            If fallback Is Nothing Then Set fallback = release
+' The credited names with AcoustID's join phrases as given ("Daft Punk feat.
+' Pharrell Williams & Nile Rodgers"); a name without one ends the credit.
+Function ArtistCredit(recording)
+    Dim artist
+    ArtistCredit = ""
+    If Not recording.Exists("artists") Then Exit Function
+    For Each artist In recording("artists")
+        ArtistCredit = ArtistCredit & TextOf(artist, "name") & TextOf(artist, "joinphrase")
+    Next
+End Function
+
+' The release group's release with the earliest date (a release without a
+' date only when none has one); Nothing when AcoustID listed no release.
+Function EarliestRelease(group)
+    Dim release, best, bestDate
+    Set EarliestRelease = Nothing
+    If Not group.Exists("releases") Then Exit Function
+    bestDate = ""
+    For Each release In group("releases")
+        If EarliestRelease Is Nothing Then
+            Set EarliestRelease = release
+            bestDate = DateKey(release)
+        ElseIf DateKey(release) < bestDate Then
+            Set EarliestRelease = release
+            bestDate = DateKey(release)
         End If
     Next
-    Set ReleaseInGroup = fallback
 End Function
 
-' The recording's position on the release: the one track of the medium that
-' a recording lookup lists ("tracks"; some answers have called it "track").
-Function TrackNumber(release)
-    Dim media, tracks
-    TrackNumber = ""
-    If Not release.Exists("media") Then Exit Function
-    media = release("media")
-    If UBound(media) < 0 Then Exit Function
-    If media(0).Exists("track") Then
-        tracks = media(0)("track")
-    ElseIf media(0).Exists("tracks") Then
-        tracks = media(0)("tracks")
-    Else
-        Exit Function
-    End If
-    If UBound(tracks) >= 0 Then TrackNumber = TextOf(tracks(0), "number")
+' "1971-07-00" for {"year":1971,"month":7}; "9999" without a year.
+Function DateKey(release)
+    Dim parts
+    DateKey = "9999"
+    If Not release.Exists("date") Then Exit Function
+    Set parts = release("date")
+    If TextOf(parts, "year") = "" Then Exit Function
+    DateKey = Right("0000" & TextOf(parts, "year"), 4) & "-" & Right("00" & TextOf(parts, "month"), 2) _
+        & "-" & Right("00" & TextOf(parts, "day"), 2)
+End Function
+
+Function YearOf(release)
+    YearOf = ""
+    If DateKey(release) <> "9999" Then YearOf = Left(DateKey(release), 4)
+End Function
+
+' The recording's position on its medium: the one track AcoustID lists there.
+Function PositionOnMedium(release)
+    Dim mediums, tracks
+    PositionOnMedium = ""
+    If Not release.Exists("mediums") Then Exit Function
+    mediums = release("mediums")
+    If UBound(mediums) < 0 Then Exit Function
+    If Not mediums(0).Exists("tracks") Then Exit Function
+    tracks = mediums(0)("tracks")
+    If UBound(tracks) >= 0 Then PositionOnMedium = TextOf(tracks(0), "position")
 End Function
 
 ' The genre most people voted for, with its first letter in capitals.

@@ -3,8 +3,10 @@
 ' Searches Deezer's catalogue for the song by artist and title (no key
 ' needed), then reads the album for its genre, date and kind, and the track
 ' for its position. Picks the candidate most like the tag, preferring the
-' song on an album over a single or a compilation. The cover is the album's
-' picture in 1000 pixels.
+' studio version over a live, remixed, karaoke or instrumental one unless
+' the tag asks for that version, and the song on an album over a single or a
+' compilation. The cover is the album's picture in the size of the setting
+' CoverSize.
 '
 ' Deezer answers errors inside a normal answer ({"error":{...}}); over its
 ' limit of about 50 requests in 5 seconds it says "Quota limit exceeded".
@@ -18,6 +20,8 @@ Const MinimumTitleLikeness = 0.6
 Const MinimumArtistLikeness = 0.7
 ' How many of the likeliest hits have their album read to find its kind.
 Const AlbumsCompared = 3
+' Words that mark a song or an album as another version than the studio one.
+Const VersionWords = "live|demo|remix|mix|acoustic|instrumental|karaoke|rehearsal|unplugged|session|edit|cover"
 
 Dim CoverURL : CoverURL = ""
 
@@ -47,12 +51,24 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
     result(4) = TextOf(track, "track_position")
     result(5) = FirstGenre(album)
     result(6) = Left(TextOf(album, "release_date"), 4)
-    CoverURL = TextOf(album, "cover_xl")
+    CoverURL = TextOf(hit("album"), CoverField())
+    If CoverURL = "" Then CoverURL = TextOf(album, "cover_xl")
     GetTagInfo = result
 End Function
 
 Function GetAlbumCoverURL()
     GetAlbumCoverURL = CoverURL
+End Function
+
+' Deezer's album pictures come in 250 (cover_medium), 500 (cover_big) and
+' 1000 pixels (cover_xl, its largest); the setting CoverSize chooses (250,
+' 500, 1200 or original; 500 when it is not set).
+Function CoverField()
+    Select Case LCase(Setting("CoverSize"))
+        Case "250": CoverField = "cover_medium"
+        Case "1200", "original": CoverField = "cover_xl"
+        Case Else: CoverField = "cover_big"
+    End Select
 End Function
 
 ' "Artist - Title.mp3" fills what the tag lacks.
@@ -84,15 +100,17 @@ End Function
 ' (or on the tag's album) wins over singles and compilations. `album` is the
 ' chosen hit's album as Deezer describes it.
 Function ChooseHit(hits, artist, title, tagAlbum, hit, album)
-    Dim ranked, i, candidate, details, score, bestScore
+    Dim ranked, i, candidate, details, score, bestScore, otherVersion
     ChooseHit = False
-    ranked = RankedHits(hits, artist, title)
+    otherVersion = NamesOtherVersion(Decorations(title)) Or NamesOtherVersion(Decorations(tagAlbum))
+    ranked = RankedHits(hits, artist, title, otherVersion)
     bestScore = -1
     For i = 0 To UBound(ranked)
         If i >= AlbumsCompared Then Exit For
         Set candidate = ranked(i)
         If Not FetchJson("album/" & candidate("album")("id"), details) Then Exit Function
         score = AlbumKindScore(details)
+        If IsOtherVersion(candidate) = otherVersion Then score = score + 5
         If tagAlbum <> "" Then
             If Likeness(TextOf(details, "title"), tagAlbum) >= 0.8 Then score = score + 10
         End If
@@ -105,14 +123,18 @@ Function ChooseHit(hits, artist, title, tagAlbum, hit, album)
     ChooseHit = (bestScore >= 0)
 End Function
 
-' The hits whose artist and title are like the tag's, likeliest first.
-Function RankedHits(hits, artist, title)
+' The hits whose artist and title are like the tag's, likeliest first; a
+' hit of another version than the one asked for (`otherVersion`: live,
+' remix, ...; else the studio one) after every hit of that version, so that
+' the albums compared are the right version's when Deezer has it.
+Function RankedHits(hits, artist, title, otherVersion)
     Dim kept(), scores(), count, candidate, value, i, j, swap
     count = 0
     ReDim kept(UBound(hits) + 1)
     ReDim scores(UBound(hits) + 1)
     For Each candidate In hits
         value = HitLikeness(candidate, artist, title)
+        If value >= 0 And IsOtherVersion(candidate) = otherVersion Then value = value + 10
         If value >= 0 Then
             ' Insertion keeps the list sorted, likeliest first, and stable.
             i = count
@@ -145,6 +167,39 @@ Function HitLikeness(candidate, artist, title)
     ' Likeness counts for little against the album's kind: a hit only a
     ' little less like the tag may still be the album's.
     HitLikeness = Round(titleLikeness + artistLikeness, 1)
+End Function
+
+' "Wonderwall (Live at Knebworth)" on "Knebworth 1996 (Live)", "Get Lucky
+' (Radio Edit)": the hit or its album names the version.
+Function IsOtherVersion(candidate)
+    IsOtherVersion = NamesOtherVersion(Decorations(TextOf(candidate, "title"))) _
+        Or NamesOtherVersion(Decorations(TextOf(candidate("album"), "title")))
+End Function
+
+' What follows the name itself: "(...)", "[...]" or " - ...".
+Function Decorations(name)
+    Decorations = Replaced(name, "^.*?(?=[\(\[]|\s-\s|$)", "")
+End Function
+
+Function NamesOtherVersion(text)
+    NamesOtherVersion = Matches(text, "\b(" & VersionWords & ")\b")
+End Function
+
+Function Matches(text, pattern)
+    Dim re
+    Set re = New RegExp
+    re.Pattern = pattern
+    re.IgnoreCase = True
+    Matches = re.Test(text)
+End Function
+
+Function Replaced(text, pattern, replacement)
+    Dim re
+    Set re = New RegExp
+    re.Pattern = pattern
+    re.IgnoreCase = True
+    re.Global = True
+    Replaced = re.Replace(text, replacement)
 End Function
 
 ' Albums first, then EPs, then singles; compilations (by their kind or by

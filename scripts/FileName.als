@@ -6,42 +6,53 @@
 '   Artist - 01 - Title.mp3            Artist - Title.mp3
 '   Artist - Album (1999)/07 Title.mp3 Artist_-_Title.mp3, Artist.-.Title.mp3
 '   1-07 Title.mp3 (disc 1, track 7)
-' It succeeds only when it found at least an artist and a title, so it
-' belongs last in the order: the web sources know more when they know the
-' song. A field the name does not give keeps the tag's current value.
+' A bare name ("Wonderwall.mp3") is none of these and gives nothing.
+'
+' It is the last resort and never makes a tag worse: it fills an artist,
+' album or title only where the tag has none, gives the track and year only
+' when the name has them, and leaves every other field as it is (Null, never
+' an empty text). The tag's track and year are not passed to scripts, so a
+' track or year in the name counts as new. When the name gives nothing the
+' tag lacks, the file is not found.
 
 Option Explicit
 
 Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
-    Dim result(6), parts, name, folder, upper, artist, album, title, track, year
+    Dim result(6), parts, fileName, folder, upper, artist, folderArtist, album, title, track, year, i
     result(0) = False
+    For i = 1 To 6
+        result(i) = Null
+    Next
     GetTagInfo = result
 
     parts = Split(Replace(sPath, "\", "/"), "/")
-    name = StripExtension(parts(UBound(parts)))
+    fileName = parts(UBound(parts))
     If UBound(parts) >= 1 Then folder = CleanText(parts(UBound(parts) - 1))
     If UBound(parts) >= 2 Then upper = CleanText(parts(UBound(parts) - 2))
 
-    ReadFileName CleanText(name), artist, title, track
-    If artist = "" Then artist = Trim(sArtist)
-    ReadFolders folder, upper, track <> "", artist, album, year
+    ReadFileName CleanText(StripExtension(fileName)), artist, title, track
+    ' The folders must name the artist the name or the tag gives.
+    folderArtist = artist
+    If folderArtist = "" Then folderArtist = Trim(sArtist)
+    ReadFolders folder, upper, track <> "", folderArtist, album, year
+    If artist = "" And Trim(sArtist) = "" Then artist = folderArtist
 
-    If title = "" Then title = Trim(sTitle)
-    If album = "" Then album = Trim(sAlbum)
-    If artist = "" Or title = "" Then
-        UpdateStatus "File name: no artist and title in """ & parts(UBound(parts)) & """"
-        Exit Function
-    End If
-
-    result(0) = True
-    result(1) = artist
-    result(2) = album
-    result(3) = title
-    result(4) = track
-    result(5) = ""
-    result(6) = year
+    FillIfLacking result, 1, artist, sArtist
+    FillIfLacking result, 2, album, sAlbum
+    FillIfLacking result, 3, title, sTitle
+    If track <> "" Then result(4) = track
+    If year <> "" Then result(6) = year
+    For i = 1 To 6
+        If Not IsNull(result(i)) Then result(0) = True
+    Next
+    If Not result(0) Then UpdateStatus "File name: """ & fileName & """ gives nothing the tag lacks"
     GetTagInfo = result
 End Function
+
+' The name's value for a field the tag has none of.
+Sub FillIfLacking(result, index, fromName, inTag)
+    If fromName <> "" And Trim(inTag) = "" Then result(index) = fromName
+End Sub
 
 Function GetAlbumCoverURL()
     GetAlbumCoverURL = ""
@@ -71,8 +82,9 @@ Sub ReadFileName(name, artist, title, track)
     pieces = Split(name, " - ")
     Select Case UBound(pieces)
         Case -1, 0
-            ' 07 Title, 07. Title, 1-07 Title, or a bare title
+            ' 07 Title, 07. Title, 1-07 Title; a bare name gives nothing
             SplitLeadingTrack name, track, title
+            If track = "" Then title = ""
         Case 1
             If IsTrack(pieces(0)) Then
                 ' 07 - Title

@@ -5,11 +5,14 @@
 ' "Artist - 01 - Title.mp3", "Artist - Title.mp3", underscores for spaces)
 ' and the folders ("Artist/Album/01 Title.mp3"). Of every recording that
 ' matches, it takes the release a listener expects: the one named like the
-' album of the tag, else the official studio album, then an EP, then a
-' single, then anything else; among equals the earliest. Year is the year the
+' album of the tag, else the version the title names (the studio one unless
+' it says live, remix, ...), no compilation, an album before an EP before a
+' single, official before promotional, bootleg and pseudo-releases; among
+' equals the earliest, then the one with fewer tracks. Year is the year the
 ' release group first came out, genre the release group's most-voted genre,
-' and the cover the release's front picture in 500 pixels (the release
-' group's front when the release has none) from the Cover Art Archive.
+' and the cover the release's front picture (the release group's front when
+' the release has none) from the Cover Art Archive, in the size of the
+' setting CoverSize.
 '
 ' The files of one album are looked up together: the first file of a folder
 ' (with the same album tag, or none) finds the release as above, and the
@@ -304,19 +307,25 @@ Function ArtistMatches(recording, artist)
     ArtistMatches = False
 End Function
 
-' Album named like the tag's first, then the version the title asks for,
-' then the kind of release, then the earliest date.
+' Album named like the tag's first, then the version the title asks for
+' (live, remix, ...: the recording's or its release group's), then a release
+' that is no compilation or other secondary kind, then the release group's
+' primary type (Album, EP, Single, other), then the status (Official,
+' Promotion, Bootleg, Pseudo-Release), then the earliest date, then the
+' fewest tracks (the standard edition before the deluxe one). Every part
+' has a fixed width, so the keys compare as text.
 Function RankKey(recording, release, want)
-    Dim albumRank, versionRank, dateRank
+    Dim albumRank, versionRank, kindRank
     albumRank = "1"
     If want.Album <> "" Then
         If Likeness(CleanTitle(NodeText(release, "mb:title")), CleanTitle(want.Album)) >= MinimumAlbumLikeness Then albumRank = "0"
     End If
     versionRank = "0"
-    If IsOtherVersion(recording) <> want.OtherVersion Then versionRank = "1"
-    dateRank = NodeText(release, "mb:date")
-    If dateRank = "" Then dateRank = "9999"
-    RankKey = albumRank & versionRank & ReleaseKind(release) & dateRank
+    If IsOtherVersionOn(recording, release) <> want.OtherVersion Then versionRank = "1"
+    kindRank = "0"
+    If HasOtherKind(release) Then kindRank = "1"
+    RankKey = albumRank & versionRank & kindRank & PrimaryTypeRank(release) & StatusRank(release) _
+        & DateRank(release) & TrackCountRank(release)
 End Function
 
 Function IsOtherVersion(recording)
@@ -324,21 +333,81 @@ Function IsOtherVersion(recording)
         Or NamesOtherVersion(Decorations(NodeText(recording, "mb:title")))
 End Function
 
-' 1 an official studio album, 2 an EP, 3 a single, 4 anything else.
-Function ReleaseKind(release)
-    Dim primary, status
-    status = NodeText(release, "mb:status")
+' A recording on a live (remix, DJ-mix, demo) release group is such a
+' version even when its own disambiguation does not say so.
+Function IsOtherVersionOn(recording, release)
+    Dim secondary
+    IsOtherVersionOn = IsOtherVersion(recording)
+    For Each secondary In SecondaryTypes(release)
+        Select Case LCase(secondary.text)
+            Case "live", "remix", "dj-mix", "demo": IsOtherVersionOn = True
+        End Select
+    Next
+End Function
+
+' A compilation, soundtrack, spoken word or other secondary kind: not the
+' artist's own album of the song.
+Function HasOtherKind(release)
+    Dim secondary
+    HasOtherKind = False
+    For Each secondary In SecondaryTypes(release)
+        Select Case LCase(secondary.text)
+            Case "live", "remix", "dj-mix", "demo"
+            Case Else: HasOtherKind = True
+        End Select
+    Next
+End Function
+
+Function SecondaryTypes(release)
+    Set SecondaryTypes = release.selectNodes("mb:release-group/mb:secondary-type-list/mb:secondary-type")
+End Function
+
+' 1 Album, 2 EP, 3 Single, 4 anything else.
+Function PrimaryTypeRank(release)
+    Dim primary
     primary = NodeText(release, "mb:release-group/mb:primary-type")
     ' Older answers give only the combined type as an attribute.
     If primary = "" Then primary = NodeText(release, "mb:release-group/@type")
-    ReleaseKind = "4"
-    If status <> "" And status <> "Official" Then Exit Function
-    If Not release.selectSingleNode("mb:release-group/mb:secondary-type-list/mb:secondary-type") Is Nothing Then Exit Function
     Select Case primary
-        Case "Album": ReleaseKind = "1"
-        Case "EP": ReleaseKind = "2"
-        Case "Single": ReleaseKind = "3"
+        Case "Album": PrimaryTypeRank = "1"
+        Case "EP": PrimaryTypeRank = "2"
+        Case "Single": PrimaryTypeRank = "3"
+        Case Else: PrimaryTypeRank = "4"
     End Select
+End Function
+
+' 0 Official, 1 not given (older answers), 2 Promotion, 3 Bootleg,
+' 4 Pseudo-Release, 5 anything else.
+Function StatusRank(release)
+    Select Case NodeText(release, "mb:status")
+        Case "Official": StatusRank = "0"
+        Case "": StatusRank = "1"
+        Case "Promotion": StatusRank = "2"
+        Case "Bootleg": StatusRank = "3"
+        Case "Pseudo-Release": StatusRank = "4"
+        Case Else: StatusRank = "5"
+    End Select
+End Function
+
+' "1995-10-02", "1995-10" and "1995" as ten characters; no date last.
+Function DateRank(release)
+    DateRank = NodeText(release, "mb:date")
+    If DateRank = "" Then DateRank = "9999"
+    DateRank = Left(DateRank & "-99-99", 10)
+End Function
+
+' The release's tracks on all its media, as four digits; unknown last.
+Function TrackCountRank(release)
+    Dim count, list
+    count = NodeText(release, "mb:medium-list/mb:track-count")
+    If Not Matches(count, "^\d+$") Then
+        count = 0
+        For Each list In release.selectNodes("mb:medium-list/mb:medium/mb:track-list/@count")
+            If Matches(list.text, "^\d+$") Then count = count + CLng(list.text)
+        Next
+        If count = 0 Then count = 9999
+    End If
+    TrackCountRank = Right("0000" & CStr(count), 4)
 End Function
 
 ' ---- Albums: the files of one folder ----------------------------------------
@@ -521,14 +590,17 @@ Function TrackOnMedium(release)
     End If
 End Function
 
-' The credited names with their join phrases ("A feat. B").
+' The credited names with their join phrases ("A feat. B"). A join phrase
+' is read with getAttribute: .text would drop the spaces around it.
 Function ArtistCredit(recording)
-    Dim credit, name
+    Dim credit, name, joinPhrase
     ArtistCredit = ""
     For Each credit In recording.selectNodes("mb:artist-credit/mb:name-credit")
         name = NodeText(credit, "mb:name")
         If name = "" Then name = NodeText(credit, "mb:artist/mb:name")
-        ArtistCredit = ArtistCredit & name & NodeText(credit, "@joinphrase")
+        joinPhrase = credit.getAttribute("joinphrase")
+        If IsNull(joinPhrase) Then joinPhrase = ""
+        ArtistCredit = ArtistCredit & name & joinPhrase
     Next
 End Function
 
@@ -568,17 +640,30 @@ End Function
 ' ---- Cover Art Archive -----------------------------------------------------
 
 ' The release's front picture, else its release group's; empty when neither
-' has one. The front-500 address redirects to the picture itself, so one
-' look at it tells whether it is there and Vodovev downloads it from there.
+' has one. The front address redirects to the picture itself, so one look
+' at it (HEAD) tells whether it is there and Vodovev downloads it from there.
 Function FrontCover(releaseId, groupId)
+    Dim file
+    file = CoverFile()
     FrontCover = ""
-    If HasPicture(CoverArtAddress & "release/" & releaseId & "/front-500") Then
-        FrontCover = CoverArtAddress & "release/" & releaseId & "/front-500"
+    If HasPicture(CoverArtAddress & "release/" & releaseId & "/" & file) Then
+        FrontCover = CoverArtAddress & "release/" & releaseId & "/" & file
     ElseIf groupId <> "" Then
-        If HasPicture(CoverArtAddress & "release-group/" & groupId & "/front-500") Then
-            FrontCover = CoverArtAddress & "release-group/" & groupId & "/front-500"
+        If HasPicture(CoverArtAddress & "release-group/" & groupId & "/" & file) Then
+            FrontCover = CoverArtAddress & "release-group/" & groupId & "/" & file
         End If
     End If
+End Function
+
+' The Cover Art Archive's picture in the size the user chose with the
+' setting CoverSize (250, 500, 1200 or original; 500 when it is not set).
+Function CoverFile()
+    Select Case LCase(Setting("CoverSize"))
+        Case "250": CoverFile = "front-250"
+        Case "1200": CoverFile = "front-1200"
+        Case "original": CoverFile = "front"
+        Case Else: CoverFile = "front-500"
+    End Select
 End Function
 
 Function HasPicture(url)

@@ -3,8 +3,9 @@
 ' Searches Apple's store catalogue for the song by artist and title (no key
 ' needed) and fills artist, album, title, track, genre and year from the
 ' candidate most like the tag, preferring the song on an album over the same
-' song on a single or a various-artists compilation. The cover is the
-' store's artwork in 600 pixels.
+' song on a single or a compilation, and the studio version over a live,
+' remixed, karaoke or instrumental one unless the tag asks for that version.
+' The cover is the store's artwork in the size of the setting CoverSize.
 
 Option Explicit
 
@@ -13,6 +14,10 @@ Dim SearchAddress : SearchAddress = "https://itunes.apple.com/search"
 
 Const MinimumTitleLikeness = 0.6
 Const MinimumArtistLikeness = 0.7
+' Words that mark a song or an album as another version than the studio one.
+Const VersionWords = "live|demo|remix|mix|acoustic|instrumental|karaoke|rehearsal|unplugged|session|edit|cover"
+' Words that mark an album as a compilation.
+Const CompilationWords = "greatest hits|best of|very best|anthology"
 
 Dim CoverURL : CoverURL = ""
 
@@ -30,7 +35,8 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
     UpdateStatus "iTunes: " & artist & " - " & title
     If Not FetchSongs(artist & " " & title, answer) Then Exit Function
 
-    Set song = BestSong(answer("results"), artist, title, Trim(sAlbum))
+    Set song = BestSong(answer("results"), artist, title, Trim(sAlbum), _
+                        NamesOtherVersion(Decorations(title)) Or NamesOtherVersion(Decorations(sAlbum)))
     If song Is Nothing Then
         UpdateStatus "iTunes: nothing found"
         Exit Function
@@ -43,12 +49,25 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
     result(4) = TextOf(song, "trackNumber")
     result(5) = TextOf(song, "primaryGenreName")
     result(6) = Left(TextOf(song, "releaseDate"), 4)
-    CoverURL = Replace(TextOf(song, "artworkUrl100"), "/100x100bb.", "/600x600bb.")
+    CoverURL = Replace(TextOf(song, "artworkUrl100"), "/100x100bb.", "/" & ArtworkSize() & ".")
     GetTagInfo = result
 End Function
 
 Function GetAlbumCoverURL()
     GetAlbumCoverURL = CoverURL
+End Function
+
+' The store's artwork addresses end in the size ("100x100bb.jpg"); any
+' other size may be asked for. The setting CoverSize chooses it (250, 500,
+' 1200 or original; 500 when it is not set). The address cannot name the
+' original, so it is asked for as 3000 pixels.
+Function ArtworkSize()
+    Select Case LCase(Setting("CoverSize"))
+        Case "250": ArtworkSize = "250x250bb"
+        Case "1200": ArtworkSize = "1200x1200bb"
+        Case "original": ArtworkSize = "3000x3000bb"
+        Case Else: ArtworkSize = "500x500bb"
+    End Select
 End Function
 
 ' "Artist - Title.mp3" fills what the tag lacks.
@@ -92,14 +111,16 @@ Function FetchSongs(terms, answer)
 End Function
 
 ' The song most like the tag's artist and title, with the tag's album
-' winning, then an album release over a single or a compilation.
-Function BestSong(songs, artist, title, album)
+' winning, then the version the tag asks for (`otherVersion`: live, remix,
+' ...; else the studio one), then an album release over a single or a
+' compilation.
+Function BestSong(songs, artist, title, album, otherVersion)
     Dim song, score, bestScore
     Set BestSong = Nothing
     bestScore = -1
     For Each song In songs
         If TextOf(song, "kind") = "song" Then
-            score = SongScore(song, artist, title, album)
+            score = SongScore(song, artist, title, album, otherVersion)
             If score > bestScore Then
                 bestScore = score
                 Set BestSong = song
@@ -109,8 +130,9 @@ Function BestSong(songs, artist, title, album)
 End Function
 
 ' Below zero when the song is not the one asked for; otherwise the higher
-' the better: likeness first, then the kind of release.
-Function SongScore(song, artist, title, album)
+' the better: the tag's album (4), the version asked for (3), likeness of
+' artist and title (up to 2), the kind of release (up to 2).
+Function SongScore(song, artist, title, album, otherVersion)
     Dim titleLikeness, artistLikeness
     titleLikeness = Likeness(TextOf(song, "trackName"), title)
     artistLikeness = Likeness(TextOf(song, "artistName"), artist)
@@ -119,17 +141,19 @@ Function SongScore(song, artist, title, album)
         Exit Function
     End If
     SongScore = titleLikeness + artistLikeness + ReleaseKindBonus(song)
+    If IsOtherVersion(song) = otherVersion Then SongScore = SongScore + 3
     If album <> "" Then
         If Likeness(TextOf(song, "collectionName"), album) >= 0.8 Then SongScore = SongScore + 4
     End If
 End Function
 
 ' iTunes names singles "Title - Single" and EPs "Name - EP"; compilations
-' carry the collection artist "Various Artists".
+' carry the collection artist "Various Artists" or a name such as
+' "Greatest Hits".
 Function ReleaseKindBonus(song)
     Dim collection
     collection = TextOf(song, "collectionName")
-    If LCase(TextOf(song, "collectionArtistName")) = "various artists" Then
+    If LCase(TextOf(song, "collectionArtistName")) = "various artists" Or Matches(collection, "\b(" & CompilationWords & ")\b") Then
         ReleaseKindBonus = 0
     ElseIf Right(collection, 9) = " - Single" Then
         ReleaseKindBonus = 1
@@ -138,6 +162,39 @@ Function ReleaseKindBonus(song)
     Else
         ReleaseKindBonus = 2
     End If
+End Function
+
+' "Wonderwall (Live at Knebworth)" on "Knebworth 1996 (Live)", "Song - Radio
+' Edit", "Song (Karaoke Version)": the song or its album names the version.
+Function IsOtherVersion(song)
+    IsOtherVersion = NamesOtherVersion(Decorations(TextOf(song, "trackName"))) _
+        Or NamesOtherVersion(Decorations(TextOf(song, "collectionName")))
+End Function
+
+' What follows the name itself: "(...)", "[...]" or " - ...".
+Function Decorations(name)
+    Decorations = Replaced(name, "^.*?(?=[\(\[]|\s-\s|$)", "")
+End Function
+
+Function NamesOtherVersion(text)
+    NamesOtherVersion = Matches(text, "\b(" & VersionWords & ")\b")
+End Function
+
+Function Matches(text, pattern)
+    Dim re
+    Set re = New RegExp
+    re.Pattern = pattern
+    re.IgnoreCase = True
+    Matches = re.Test(text)
+End Function
+
+Function Replaced(text, pattern, replacement)
+    Dim re
+    Set re = New RegExp
+    re.Pattern = pattern
+    re.IgnoreCase = True
+    re.Global = True
+    Replaced = re.Replace(text, replacement)
 End Function
 
 ' Likeness of two names, ignoring case and a "(feat. X)" or "[Live]" part

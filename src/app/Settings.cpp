@@ -175,6 +175,19 @@ QMap<QString, QString> Settings::clientKeys() const
     return keys;
 }
 
+QString Settings::coverSize() const
+{
+    const QString stored = readText(QStringLiteral("CoverSize"), QString()).trimmed().toLower();
+    static const QStringList known{QStringLiteral("250"), QStringLiteral("500"), QStringLiteral("1200"),
+                                   QStringLiteral("original")};
+    return known.contains(stored) ? stored : QStringLiteral("500");
+}
+
+QMap<QString, QString> Settings::scriptSettings() const
+{
+    return {{QStringLiteral("CoverSize"), coverSize()}};
+}
+
 int Settings::readPositive(const QString &key, int fallback) const
 {
     bool ok = false;

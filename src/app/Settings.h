@@ -66,6 +66,11 @@ public:
     // CScript.ClientKey(service): "<Service>ClientKey" in the store, e.g.
     // "AcoustIdClientKey" for "AcoustID". Only keys stored there are given.
     QMap<QString, QString> clientKeys() const;
+    // The size of the covers lookup scripts offer: "CoverSize" in the store,
+    // "250", "500", "1200" or "original"; anything else reads as "500".
+    QString coverSize() const;
+    // The settings lookup scripts read with CScript.Setting(name): CoverSize.
+    QMap<QString, QString> scriptSettings() const;
 
     static QString defaultPathTemplate();
     static WizardOptions defaults();

@@ -82,6 +82,9 @@ void CScript::addTextMethods()
     addMethod("ClientKey", 1, 1, [this](vbs::Args a) {
         return vbs::Variant(m_clientKeys.value(textArg(a, 0)));
     });
+    addMethod("Setting", 1, 1, [this](vbs::Args a) {
+        return vbs::Variant(m_scriptSettings.value(textArg(a, 0)));
+    });
     addMethod("ParseJson", 1, 1, [](vbs::Args a) { return JsonForScripts::parse(textArg(a, 0)); });
 }
 

@@ -34,6 +34,9 @@ public:
     // Application keys of web services, by service name, that scripts read
     // with ClientKey("AcoustID"); a service without one gives "".
     void setClientKeys(QMap<QString, QString> keys) { m_clientKeys = std::move(keys); }
+    // The user's settings scripts may read with Setting(name), by name
+    // (such as "CoverSize"); any other name gives "".
+    void setScriptSettings(QMap<QString, QString> settings) { m_scriptSettings = std::move(settings); }
 
     // The folder of the program file, without a trailing separator.
     static QString appPath();
@@ -57,5 +60,6 @@ private:
     std::shared_ptr<AudioFingerprint> m_lastSound;
     QString m_lastSoundPath;
     QMap<QString, QString> m_clientKeys;
+    QMap<QString, QString> m_scriptSettings;
     RunMemory m_runMemory;
 };

@@ -34,6 +34,7 @@ LookupStepActions::LookupStepActions(WizardWindow &window, QStringList scriptFol
     m_engine->setStatusSink(m_status.get());
     m_engine->setScriptMemoryBudget(window.settings().scriptMemoryBytes());
     m_engine->cscript().setClientKeys(window.settings().clientKeys());
+    m_engine->cscript().setScriptSettings(window.settings().scriptSettings());
     connectScriptBoxes(window);
     m_engine->InitScriptEngine();
     if (scriptFolders.isEmpty())

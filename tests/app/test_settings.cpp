@@ -201,6 +201,27 @@ private slots:
         QCOMPARE(Settings(openStore()).scriptMemoryBytes(), expectedBytes);
     }
 
+    void coverSizeForScripts_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("absent") << QVariant() << "500";
+        QTest::newRow("250") << QVariant("250") << "250";
+        QTest::newRow("1200 with spaces") << QVariant(" 1200 ") << "1200";
+        QTest::newRow("original, any case") << QVariant("Original") << "original";
+        QTest::newRow("a size no service offers") << QVariant("600") << "500";
+        QTest::newRow("garbage") << QVariant("huge") << "500";
+    }
+
+    void coverSizeForScripts()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, expected);
+        if (stored.isValid())
+            store("CoverSize", stored);
+        QCOMPARE(Settings(openStore()).scriptSettings(), (QMap<QString, QString>{{"CoverSize", expected}}));
+    }
+
     void handEditedListValueReadsAsText()
     {
         QFile file(m_file);

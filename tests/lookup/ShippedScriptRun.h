@@ -55,6 +55,8 @@ public:
 
     // Application keys the script reads with ClientKey(service).
     void setClientKeys(const QMap<QString, QString> &keys) { m_engine.cscript().setClientKeys(keys); }
+    // Settings the script reads with Setting(name), such as CoverSize.
+    void setScriptSettings(const QMap<QString, QString> &settings) { m_engine.cscript().setScriptSettings(settings); }
 
     QString coverUrl() { return m_engine.GetAlbumCoverURL(); }
     QString status() const { return m_status; }

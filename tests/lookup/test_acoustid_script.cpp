@@ -34,6 +34,7 @@ private slots:
     void picksTheMatch_data();
     void picksTheMatch();
     void withoutMusicBrainzTheMatchStillNamesTheSong();
+    void coverInTheChosenSize();
     void failuresFindNothingAndSayWhy_data();
     void failuresFindNothingAndSayWhy();
     void missingKeyAsksNothing();
@@ -56,7 +57,7 @@ void AcoustIdScriptTest::init()
 {
     m_server = std::make_unique<WebTestServer>();
     m_server->page("/v2/lookup", lookupTestData("acoustid-lookup-focus.json"), json);
-    m_server->page(recordingPath, lookupTestData("musicbrainz-recording-focus.json"), json);
+    m_server->page(recordingPath, lookupTestData("musicbrainz-recording-focus-genres.json"), json);
     m_run = std::make_unique<ShippedScriptRun>(
         "AcoustID.als", QMap<QString, QString>{{"ApiAddress", m_server->address("/v2/")},
                                                {"MusicBrainzAddress", m_server->address("/ws/2/")},
@@ -73,46 +74,67 @@ void AcoustIdScriptTest::sendsTheFingerprintAndKey()
     QCOMPARE(asked.size(), 2);
     const QUrlQuery lookup = queryOf(asked[0].path);
     QCOMPARE(lookup.queryItemValue("client", QUrl::FullyDecoded), QString("k3y+/test"));
-    QCOMPARE(lookup.queryItemValue("meta", QUrl::FullyDecoded), QString("recordings+releasegroups+compress"));
+    QCOMPARE(lookup.queryItemValue("meta", QUrl::FullyDecoded),
+             QString("recordings+releasegroups+releases+tracks+compress"));
     QCOMPARE(lookup.queryItemValue("duration"), QString::number(sound.durationSeconds));
     QCOMPARE(sound.durationSeconds, 12);
     QCOMPARE(lookup.queryItemValue("fingerprint", QUrl::FullyDecoded), sound.fingerprint);
-    QCOMPARE(queryOf(asked[1].path).queryItemValue("inc", QUrl::FullyDecoded),
-             QString("releases+release-groups+media+genres"));
+    // MusicBrainz only for the genre.
+    QCOMPARE(queryOf(asked[1].path).queryItemValue("inc", QUrl::FullyDecoded), QString("genres"));
 }
 
 void AcoustIdScriptTest::picksTheMatch_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("cover");
 
     const QStringList officialAlbum{"Focus", "Ship of Memories", "Hocus Pocus", "10", "Progressive rock", "1988"};
     QTest::newRow("the recording on an official album, not the compilations listed first")
-        << "acoustid-lookup-focus.json" << officialAlbum;
+        << "acoustid-lookup-focus.json" << officialAlbum << officialAlbumCover;
     QTest::newRow("the best score among several with recordings, not the first")
-        << "acoustid-lookup-scores.json" << officialAlbum;
+        << "acoustid-lookup-scores.json" << officialAlbum << officialAlbumCover;
+    QTest::newRow("the credit's join phrases as given; the earliest release's position on its medium")
+        << "acoustid-lookup-joinphrase.json"
+        << QStringList{"Daft Punk feat. Pharrell Williams & Nile Rodgers", "Random Access Memories", "Get Lucky", "8",
+                       "Progressive rock", "2013"}
+        << "/caa/release-group/c5ead55f-56b8-50b3-bfe2-7b87c27e840e/front-500";
 }
 
 void AcoustIdScriptTest::picksTheMatch()
 {
     QFETCH(QString, answer);
     QFETCH(QStringList, fields);
+    QFETCH(QString, cover);
 
     m_server->page("/v2/lookup", lookupTestData(answer), json);
+    // Any recording's genres: the script asks for those of the one it took.
+    m_server->page("/ws/2/recording/47bf0070-9ec6-586f-a53a-f1293cdcbf3b",
+                   lookupTestData("musicbrainz-recording-focus-genres.json"), json);
     const ScriptResult result = m_run->lookUp(m_mp3, "", "", "");
     QVERIFY2(result.found, qPrintable(m_run->status()));
     QCOMPARE(fieldsOf(result), fields);
+    QCOMPARE(m_run->coverUrl(), m_server->address(cover));
+    // One AcoustID request, one MusicBrainz request.
+    QCOMPARE(m_server->requests().size(), 2);
+}
+
+// AcoustID's album, track and year stay; the genre is left as the file has it.
+void AcoustIdScriptTest::withoutMusicBrainzTheMatchStillNamesTheSong()
+{
+    m_server->page(recordingPath, "<html>busy</html>", "text/html", 503, "Retry-After: 0\r\n");
+    const ScriptResult result = m_run->lookUp(m_mp3, "", "", "");
+    QVERIFY(result.found);
+    QCOMPARE(fieldsOf(result), (QStringList{"Focus", "Ship of Memories", "Hocus Pocus", "10", "<none>", "1988"}));
+    QVERIFY2(m_run->status().contains("MusicBrainz answered 503"), qPrintable(m_run->status()));
     QCOMPARE(m_run->coverUrl(), m_server->address(officialAlbumCover));
 }
 
-void AcoustIdScriptTest::withoutMusicBrainzTheMatchStillNamesTheSong()
+void AcoustIdScriptTest::coverInTheChosenSize()
 {
-    m_server->page(recordingPath, "<html>busy</html>", "text/html", 503);
-    const ScriptResult result = m_run->lookUp(m_mp3, "", "", "");
-    QVERIFY(result.found);
-    QCOMPARE(fieldsOf(result), (QStringList{"Focus", "Ship of Memories", "Hocus Pocus", "", "", ""}));
-    QVERIFY2(m_run->status().contains("MusicBrainz answered 503"), qPrintable(m_run->status()));
-    QCOMPARE(m_run->coverUrl(), m_server->address(officialAlbumCover));
+    m_run->setScriptSettings({{"CoverSize", "original"}});
+    QVERIFY(m_run->lookUp(m_mp3, "", "", "").found);
+    QCOMPARE(m_run->coverUrl(), m_server->address("/caa/release-group/4a9fc107-02b4-3bb6-9206-4e1d74db4357/front"));
 }
 
 void AcoustIdScriptTest::failuresFindNothingAndSayWhy_data()

@@ -248,7 +248,7 @@ void AutomaticModeTest::untaggedFilesIdentifiedByTheirSound()
         socket->disconnectFromHost();
     });
     f.server.page("/ws/2/recording/af578913-c456-4d27-bb69-612c8cea0799",
-                  lookupTestData("musicbrainz-recording-focus.json"), "application/json");
+                  lookupTestData("musicbrainz-recording-focus-genres.json"), "application/json");
     QImage cover(64, 64, QImage::Format_RGB32);
     cover.fill(Qt::darkCyan);
     QByteArray jpeg;

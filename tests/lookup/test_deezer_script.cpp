@@ -21,8 +21,9 @@ QString searchTermsOf(const QByteArray &path)
 }
 
 const QStringList discovery{"Daft Punk", "Discovery", "One More Time", "1", "Electro", "2001"};
+// The album's picture as the search hit gives it: 500 pixels unless CoverSize says otherwise.
 const QString discoveryCover =
-    "https://cdn-images.dzcdn.net/images/cover/5718f7c81c27e0b2417e2a4c45224f8a/1000x1000-000000-80-0-0.jpg";
+    "https://e-cdns-images.dzcdn.net/images/cover/2e018122cb56986277102d2041a592c8/500x500-000000-80-0-0.jpg";
 
 } // namespace
 
@@ -34,6 +35,10 @@ private slots:
     void init();
     void picksTheSong_data();
     void picksTheSong();
+    void takesTheStudioVersionUnlessTheTagAsks_data();
+    void takesTheStudioVersionUnlessTheTagAsks();
+    void coverInTheChosenSize_data();
+    void coverInTheChosenSize();
     void fieldSearchFirstThenPlainWords();
     void nonLatinNames();
     void failuresFindNothingAndSayWhy_data();
@@ -72,6 +77,60 @@ void DeezerScriptTest::serveFixtures(const std::function<QByteArray(QByteArray)>
     }
 }
 
+// Deezer ranks the live song from "Knebworth 1996 (Live)" first; both albums
+// are of the kind "album".
+void DeezerScriptTest::takesTheStudioVersionUnlessTheTagAsks_data()
+{
+    QTest::addColumn<QString>("album");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("found"); // album, track
+
+    const QStringList studio{"(What's The Story) Morning Glory? (Remastered)", "3"};
+    const QStringList live{"Knebworth 1996 (Live)", "14"};
+    QTest::newRow("the studio album, though listed second") << "" << "Wonderwall" << studio;
+    QTest::newRow("live in the title") << "" << "Wonderwall [Live]" << live;
+    QTest::newRow("the tag's live album") << "Knebworth 1996 (Live)" << "Wonderwall" << live;
+}
+
+void DeezerScriptTest::takesTheStudioVersionUnlessTheTagAsks()
+{
+    QFETCH(QString, album);
+    QFETCH(QString, title);
+    QFETCH(QStringList, found);
+
+    m_fieldAnswer = lookupTestData("deezer-search-wonderwall.json");
+    for (const QByteArray &item : {"album/267163472", "album/7776961", "track/1553190552", "track/80213066"}) {
+        const QByteArray name = "deezer-" + QByteArray(item).replace('/', '-') + ".json";
+        m_server->page("/" + item, lookupTestData(name), "application/json; charset=utf-8");
+    }
+    const ScriptResult result = m_run->lookUp("/m/x.mp3", "Oasis", album, title);
+    QVERIFY2(result.found, qPrintable(m_run->status()));
+    QCOMPARE(QStringList({fieldsOf(result).value(1), fieldsOf(result).value(3)}), found);
+}
+
+// Deezer's sizes: cover_medium 250, cover_big 500, cover_xl 1000 (its largest).
+void DeezerScriptTest::coverInTheChosenSize_data()
+{
+    QTest::addColumn<QString>("coverSize");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("not set") << "" << "500x500";
+    QTest::newRow("250") << "250" << "250x250";
+    QTest::newRow("500") << "500" << "500x500";
+    QTest::newRow("1200: the largest there is") << "1200" << "1000x1000";
+    QTest::newRow("original: the largest there is") << "original" << "1000x1000";
+}
+
+void DeezerScriptTest::coverInTheChosenSize()
+{
+    QFETCH(QString, coverSize);
+    QFETCH(QString, size);
+    if (!coverSize.isEmpty())
+        m_run->setScriptSettings({{"CoverSize", coverSize}});
+    QVERIFY(m_run->lookUp("/m/x.mp3", "Daft Punk", "", "One More Time").found);
+    QCOMPARE(m_run->coverUrl(), "https://e-cdns-images.dzcdn.net/images/cover/2e018122cb56986277102d2041a592c8/" + size
+                                    + "-000000-80-0-0.jpg");
+}
+
 void DeezerScriptTest::picksTheSong_data()
 {
     QTest::addColumn<QString>("artist");
@@ -86,7 +145,7 @@ void DeezerScriptTest::picksTheSong_data()
     QTest::newRow("the tag's album picks the compilation")
         << "Daft Punk" << "100 Hits 2000s" << "One More Time"
         << QStringList{"Daft Punk", "100 Hits 2000s", "One More Time", "37", "Pop", "2013"}
-        << "https://cdn-images.dzcdn.net/images/cover/8c1c3ea9c1b0f4b8d7e3a2b1c0d9e8f7/1000x1000-000000-80-0-0.jpg";
+        << "https://e-cdns-images.dzcdn.net/images/cover/8c1c3ea9c1b0f4b8d7e3a2b1c0d9e8f7/500x500-000000-80-0-0.jpg";
     QTest::newRow("another artist: not found") << "Madonna" << "" << "One More Time" << QStringList() << QString();
 }
 

@@ -61,6 +61,7 @@ class DocExamplesTest : public QObject
 private slots:
     void guideShowsTheExamplesAsTheyAre();
     void guideShowsTheAlbumGroupingAsTheShippedScriptHasIt();
+    void guideReadsTheCoverSizeAsTheShippedScriptsDo();
     void htmlExample_data();
     void htmlExample();
     void jsonExample_data();
@@ -106,6 +107,22 @@ void DocExamplesTest::guideShowsTheAlbumGroupingAsTheShippedScriptHasIt()
     const QStringList quoted = codeBlocks(readGuide(), "vb").filter("Function GroupKey");
     QCOMPARE(quoted.size(), 1);
     QVERIFY2(script.contains(quoted[0]), qPrintable(quoted[0]));
+}
+
+// The guide's way of reading a setting is the one the shipped scripts of the
+// Cover Art Archive use, word for word.
+void DocExamplesTest::guideReadsTheCoverSizeAsTheShippedScriptsDo()
+{
+    const QStringList quoted = codeBlocks(readGuide(), "vb").filter("Setting(\"CoverSize\")");
+    QCOMPARE(quoted.size(), 1);
+    const QRegularExpression function("Function CoverFile\\(\\).*?End Function\\n",
+                                      QRegularExpression::DotMatchesEverythingOption);
+    const QString shown = function.match(quoted[0]).captured(0);
+    QVERIFY(!shown.isEmpty());
+    for (const QString name : {"MusicBrainz", "AcoustID"}) {
+        const QString script = ScriptCatalogue::decodeSource(sourceFile("scripts/" + name + ".als"));
+        QVERIFY2(script.contains(shown), qPrintable(name));
+    }
 }
 
 void DocExamplesTest::htmlExample_data()

@@ -15,6 +15,10 @@ private slots:
     void init();
     void picksTheSong_data();
     void picksTheSong();
+    void takesTheStudioVersionUnlessTheTagAsks_data();
+    void takesTheStudioVersionUnlessTheTagAsks();
+    void coverInTheChosenSize_data();
+    void coverInTheChosenSize();
     void asksAsTheServiceWants();
     void failuresFindNothingAndSayWhy_data();
     void failuresFindNothingAndSayWhy();
@@ -43,7 +47,7 @@ void ITunesScriptTest::picksTheSong_data()
 
     const QStringList getaway{"Red Hot Chili Peppers", "The Getaway", "Sick Love", "6", "Alternative", "2016"};
     const QString getawayCover = "https://is1-ssl.mzstatic.com/image/thumb/Music124/v4/22/3e/ed/"
-                                 "223eedeb-3ad1-2bd8-c863-ab6fb39d658a/093624920137.jpg/600x600bb.jpg";
+                                 "223eedeb-3ad1-2bd8-c863-ab6fb39d658a/093624920137.jpg/500x500bb.jpg";
     QTest::newRow("exact: the album, not the compilation listed first")
         << "/m/x.mp3" << "Red Hot Chili Peppers" << "" << "Sick Love" << getaway << getawayCover;
     QTest::newRow("typo in artist and title")
@@ -54,12 +58,12 @@ void ITunesScriptTest::picksTheSong_data()
         << "/m/x.mp3" << "Red Hot Chili Peppers" << "10s Lost & Found" << "Sick Love"
         << QStringList{"Red Hot Chili Peppers", "10s Lost & Found", "Sick Love", "24", "Alternative", "2016"}
         << "https://is1-ssl.mzstatic.com/image/thumb/Music116/v4/cd/ff/22/cdff2281-ffdb-37c9-259c-154b7a889ff9/"
-           "5059460191310.jpg/600x600bb.jpg";
+           "5059460191310.jpg/500x500bb.jpg";
     QTest::newRow("another artist of the same title")
         << "/m/x.mp3" << "Ektomorf" << "" << "Sick Love"
         << QStringList{"Ektomorf", "Black Flag", "Sick Love", "11", "Metal", "2012"}
         << "https://is1-ssl.mzstatic.com/image/thumb/Music3/v4/4a/5d/83/4a5d836d-645b-39dd-d65e-f821f2fa7cb1/"
-           "cover.jpg/600x600bb.jpg";
+           "cover.jpg/500x500bb.jpg";
     QTest::newRow("no tag: artist and title from the file name")
         << "/m/Red Hot Chili Peppers - Sick Love.mp3" << "" << "" << "" << getaway << getawayCover;
     QTest::newRow("artist nobody sings it as: not found")
@@ -80,6 +84,58 @@ void ITunesScriptTest::picksTheSong()
     if (result.found)
         QCOMPARE(fieldsOf(result), fields);
     QCOMPARE(m_run->coverUrl(), cover);
+}
+
+// The store's artwork addresses name their size ("100x100bb"); any other
+// may be asked for.
+void ITunesScriptTest::coverInTheChosenSize_data()
+{
+    QTest::addColumn<QString>("coverSize");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("not set") << "" << "500x500bb";
+    QTest::newRow("250") << "250" << "250x250bb";
+    QTest::newRow("1200") << "1200" << "1200x1200bb";
+    QTest::newRow("original: asked as 3000 pixels") << "original" << "3000x3000bb";
+    QTest::newRow("a value of another program") << "huge" << "500x500bb";
+}
+
+void ITunesScriptTest::coverInTheChosenSize()
+{
+    QFETCH(QString, coverSize);
+    QFETCH(QString, size);
+    if (!coverSize.isEmpty())
+        m_run->setScriptSettings({{"CoverSize", coverSize}});
+    QVERIFY(m_run->lookUp("/m/x.mp3", "Red Hot Chili Peppers", "", "Sick Love").found);
+    QCOMPARE(m_run->coverUrl(), "https://is1-ssl.mzstatic.com/image/thumb/Music124/v4/22/3e/ed/"
+                                "223eedeb-3ad1-2bd8-c863-ab6fb39d658a/093624920137.jpg/" + size + ".jpg");
+}
+
+// The store ranks the live song from "Knebworth 1996 (Live)" first.
+void ITunesScriptTest::takesTheStudioVersionUnlessTheTagAsks_data()
+{
+    QTest::addColumn<QString>("album");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("foundAlbum");
+    QTest::addColumn<QString>("foundTrack");
+
+    const QString studio = "(What's the Story) Morning Glory? [Remastered]";
+    const QString live = "Knebworth 1996 (Live)";
+    QTest::newRow("the studio album, though listed second") << "" << "Wonderwall" << studio << "3";
+    QTest::newRow("live in the title") << "" << "Wonderwall (Live)" << live << "2";
+    QTest::newRow("the tag's live album") << live << "Wonderwall" << live << "2";
+}
+
+void ITunesScriptTest::takesTheStudioVersionUnlessTheTagAsks()
+{
+    QFETCH(QString, album);
+    QFETCH(QString, title);
+    QFETCH(QString, foundAlbum);
+    QFETCH(QString, foundTrack);
+
+    m_server->page("/search", lookupTestData("itunes-search-wonderwall.json"), "text/javascript; charset=utf-8");
+    const ScriptResult result = m_run->lookUp("/m/x.mp3", "Oasis", album, title);
+    QVERIFY(result.found);
+    QCOMPARE(fieldsOf(result).mid(1, 1) + fieldsOf(result).mid(3, 1), (QStringList{foundAlbum, foundTrack}));
 }
 
 void ITunesScriptTest::asksAsTheServiceWants()

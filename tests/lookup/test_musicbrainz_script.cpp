@@ -7,6 +7,7 @@
 #include "lookup/LookupEngine.h"
 #include "lookup/ScriptCatalogue.h"
 #include "lookup/ScriptResult.h"
+#include "scripthost/CScript.h"
 #include "scripthost/StatusSink.h"
 #include "scripthost/WebTestServer.h"
 
@@ -65,9 +66,13 @@ private slots:
     void searchesForWhatTheFileSays();
     void asksAgainLooselyWhenTheExactSearchFindsNothing_data();
     void asksAgainLooselyWhenTheExactSearchFindsNothing();
+    void picksTheReleaseAListenerExpects_data();
+    void picksTheReleaseAListenerExpects();
     void asksAsTheServiceWants();
     void frontCover_data();
     void frontCover();
+    void coverInTheChosenSize_data();
+    void coverInTheChosenSize();
     void serviceFailureEndsAsNotFound_data();
     void serviceFailureEndsAsNotFound();
     void keepsMusicBrainzRequestsOneSecondApartAcrossFiles();
@@ -81,7 +86,7 @@ private:
     void answerSearchesWith(const QByteArray &body);
     void answerSearchesByTitle();
     int searchCount() const;
-    void serveCover(const QByteArray &path);
+    void serveCover(const QByteArray &path, const QByteArray &file = "front-500");
     QList<WebTestServer::Request> musicBrainzRequests() const;
 
     std::unique_ptr<WebTestServer> m_server;
@@ -144,13 +149,14 @@ int MusicBrainzScriptTest::searchCount() const
     return count;
 }
 
-// The archive's front-500 address answers 307 to the picture, as the Cover
-// Art Archive does (see the data README).
-void MusicBrainzScriptTest::serveCover(const QByteArray &path)
+// The archive's front address answers 307 to the picture, as the Cover Art
+// Archive does (see the data README); both answer HEAD as a web server does,
+// with the length of the body and on a connection kept open.
+void MusicBrainzScriptTest::serveCover(const QByteArray &path, const QByteArray &file)
 {
-    const QByteArray picture = "/archive/mbid-" + path.mid(path.indexOf('/') + 1) + "_thumb500.jpg";
-    m_server->redirect("/caa/" + path + "/front-500", m_server->address(picture).toUtf8(), 307);
-    m_server->page(picture, QByteArray("\xFF\xD8\xFF\xE0", 4), "image/jpeg");
+    const QByteArray picture = "/archive/mbid-" + path.mid(path.indexOf('/') + 1) + "_" + file + ".jpg";
+    m_server->redirectKeptAlive("/caa/" + path + "/" + file, m_server->address(picture).toUtf8(), 307);
+    m_server->file(picture, QByteArray("\xFF\xD8\xFF\xE0", 4).append(QByteArray(20000, '\x7f')), "image/jpeg");
 }
 
 ScriptResult MusicBrainzScriptTest::lookUp(const QString &path, const QString &artist, const QString &album,
@@ -208,9 +214,14 @@ void MusicBrainzScriptTest::fillsTheFields_data()
     QTest::newRow("score under the threshold: not found")
         << "musicbrainz-recording-search-ext.xml" << "Dynamo Go" << "" << "Waiting My Turn" << QStringList();
 
-    QTest::newRow("no official album: EP before single, both before an earlier bootleg")
+    // The release group's primary type comes before the release's status.
+    QTest::newRow("an album, even a bootleg, before an official EP and single")
         << "musicbrainz-recording-search-ep-single.xml" << "MGMT" << "" << "Time to Pretend"
-        << QStringList{"MGMT", "Time to Pretend", "Time to Pretend", "1", "", "2005"};
+        << QStringList{"MGMT", "Oracular Spectacular Demos", "Time to Pretend", "5", "", "2004"};
+
+    QTest::newRow("join phrases of the credit as given")
+        << "../../data/web/musicbrainz-recording-search-joinphrase.xml" << "Madonna" << "" << "Give Me All Your Luvin"
+        << QStringList{"Madonna feat. Nicki Minaj & M.I.A.", "", "Give Me All Your Luvin", "", "", ""};
 
     const QString aliases = "musicbrainz-recording-search-aliases.xml";
     const QStringList sakamoto{QString::fromUtf8("坂本龍一"), "Merry Christmas Mr. Lawrence",
@@ -303,6 +314,46 @@ void MusicBrainzScriptTest::asksAgainLooselyWhenTheExactSearchFindsNothing()
     QCOMPARE(queryOf(musicBrainzRequests().value(1)), looseQuery);
 }
 
+// Recordings whose releases a plain "official album, earliest" rule gets
+// wrong; the release taken is the one whose whole track list is asked for.
+void MusicBrainzScriptTest::picksTheReleaseAListenerExpects_data()
+{
+    QTest::addColumn<QString>("artist");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("release");
+    QTest::addColumn<QString>("album");
+
+    QTest::newRow("a promotional sampler is a compilation: the studio album, promotional too")
+        << "Radiohead" << "Karma Police" << QByteArray("66352da0-0444-56fa-9ec9-f6e768ad123d") << "OK Computer";
+    QTest::newRow("the album before the official single; promotion before an earlier bootleg and pseudo-release")
+        << "Pulp" << "Common People" << QByteArray("b4463d8d-952d-5c54-9f96-5dc87f792aee") << "Different Class";
+    QTest::newRow("live asked: the live release group, not an earlier compilation")
+        << "Nirvana" << "Lithium (Live)" << QByteArray("506926cc-07ba-57dc-aabe-79bb02aea886") << "Live at Reading";
+    QTest::newRow("studio asked: not the live release group")
+        << "Nirvana" << "Lithium" << QByteArray("2c29bcc6-c074-57dd-902d-44985bf9ba87") << "Nirvana";
+    QTest::newRow("the standard edition before the deluxe one of the same day")
+        << "Foo Fighters" << "Everlong" << QByteArray("d18af637-bac5-55b5-847f-50d7717c98b1")
+        << "The Colour and the Shape";
+}
+
+void MusicBrainzScriptTest::picksTheReleaseAListenerExpects()
+{
+    QFETCH(QString, artist);
+    QFETCH(QString, title);
+    QFETCH(QByteArray, release);
+    QFETCH(QString, album);
+
+    answerSearchesWith(readData("musicbrainz-recording-search-ranking.xml"));
+    const ScriptResult result = lookUp("/m/x.mp3", artist, "", title);
+    QVERIFY(result.found);
+    QCOMPARE(fieldsOf(result).value(1), album);
+    QByteArrayList asked;
+    for (const auto &request : musicBrainzRequests())
+        if (request.path.startsWith("/ws/2/release/"))
+            asked.append(request.path.mid(14, 36));
+    QCOMPARE(asked, QByteArrayList{release});
+}
+
 void MusicBrainzScriptTest::asksAsTheServiceWants()
 {
     lookUp("/m/x.mp3", "Oasis", "", "Wonderwall");
@@ -343,6 +394,27 @@ void MusicBrainzScriptTest::frontCover()
     // The picture itself is fetched once, by the program, from that address.
     for (const auto &request : m_server->requests())
         QVERIFY2(!request.path.startsWith("/archive/") || request.method == "HEAD", request.path);
+}
+
+void MusicBrainzScriptTest::coverInTheChosenSize_data()
+{
+    QTest::addColumn<QString>("coverSize");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("not set") << "" << QByteArray("front-500");
+    QTest::newRow("250") << "250" << QByteArray("front-250");
+    QTest::newRow("1200") << "1200" << QByteArray("front-1200");
+    QTest::newRow("original") << "original" << QByteArray("front");
+}
+
+void MusicBrainzScriptTest::coverInTheChosenSize()
+{
+    QFETCH(QString, coverSize);
+    QFETCH(QByteArray, file);
+    if (!coverSize.isEmpty())
+        m_engine->cscript().setScriptSettings({{"CoverSize", coverSize}});
+    serveCover("release/" + studioRelease, file);
+    QVERIFY(lookUp("/m/x.mp3", "Oasis", "", "Wonderwall").found);
+    QCOMPARE(m_engine->GetAlbumCoverURL(), m_server->address("/caa/release/" + studioRelease + "/" + file));
 }
 
 void MusicBrainzScriptTest::serviceFailureEndsAsNotFound_data()

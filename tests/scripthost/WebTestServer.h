@@ -56,6 +56,32 @@ public:
         });
     }
 
+    // A file as nginx or Apache serve one: the connection stays open for the
+    // next request, and HEAD gets the headers a GET gets, Content-Length
+    // included, and no body.
+    void file(const QByteArray &path, const QByteArray &body, const QByteArray &contentType)
+    {
+        on(path, [=](QTcpSocket *s, const Request &r) { s->write(keptAlive(r, 200, contentType, body)); });
+    }
+    // A redirect as the Cover Art Archive sends one ("See: <location>"), on a
+    // connection kept open, without its body when asked with HEAD.
+    void redirectKeptAlive(const QByteArray &path, const QByteArray &location, int status = 307)
+    {
+        on(path, [=](QTcpSocket *s, const Request &r) {
+            s->write(keptAlive(r, status, "text/plain", "See: " + location, "Location: " + location + "\r\n"));
+        });
+    }
+    // An answer on a connection kept open; to HEAD, the headers alone.
+    static QByteArray keptAlive(const Request &request, int status, const QByteArray &contentType,
+                                const QByteArray &body, const QByteArray &extraHeaders = {})
+    {
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " " + reasonOf(status) + "\r\n";
+        head += "Content-Type: " + contentType + "\r\n";
+        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        head += extraHeaders + "\r\n";
+        return request.method == "HEAD" ? head : head + body;
+    }
+
     // A steady clock shared by every server of the test program.
     static qint64 clock()
     {

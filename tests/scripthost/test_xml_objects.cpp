@@ -57,12 +57,29 @@ private slots:
 
     void selectsFromAMusicBrainzAnswer_data()
     {
+        QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QString>("expected");
 
         auto row = [](const char *name, const char *expression, const QString &expected) {
-            QTest::newRow(name) << QString::fromUtf8(expression) << expected;
+            QTest::newRow(name) << "musicbrainz-recording-search.xml" << QString::fromUtf8(expression) << expected;
         };
+        // MSXML's documentation ("White Space in Attributes", XML SDK): nodeValue,
+        // value and getAttribute give an attribute exactly as written; text gives
+        // it without the white space at its ends.
+        auto credit = [](const char *name, const char *expression, const QString &expected) {
+            QTest::newRow(name) << "musicbrainz-recording-search-joinphrase.xml" << QString::fromUtf8(expression)
+                                << expected;
+        };
+        credit("getAttribute keeps the spaces", "d.selectNodes(\"//mb:name-credit\")(0).getAttribute(\"joinphrase\")",
+               " feat. ");
+        credit("getAttribute, an entity", "d.selectNodes(\"//mb:name-credit\")(1).getAttribute(\"joinphrase\")", " & ");
+        credit("getAttribute, empty", "d.selectNodes(\"//mb:name-credit\")(2).getAttribute(\"joinphrase\")", "");
+        credit("nodeValue of an attribute node", "d.selectSingleNode(\"//mb:name-credit/@joinphrase\").nodeValue",
+               " feat. ");
+        credit("value of an attribute node", "d.selectSingleNode(\"//mb:name-credit/@joinphrase\").value", " feat. ");
+        credit("text of an attribute node is trimmed", "d.selectSingleNode(\"//mb:name-credit/@joinphrase\").text",
+               "feat.");
         row("root", "d.documentElement.nodeName", "metadata");
         row("namespace of the root", "d.documentElement.namespaceURI", "http://musicbrainz.org/ns/mmd-2.0#");
         row("selectNodes with a prefix", "d.selectNodes(\"//mb:recording\").length", "2");
@@ -86,11 +103,12 @@ private slots:
     }
     void selectsFromAMusicBrainzAnswer()
     {
+        QFETCH(QString, answer);
         QFETCH(QString, expression);
         QFETCH(QString, expected);
 
         WebScriptHarness harness;
-        setSource(harness, QString::fromUtf8(musicBrainz));
+        setSource(harness, QString::fromUtf8(fixture(answer)));
         QCOMPARE(harness.run("Set d = CreateObject(\"MSXML2.DOMDocument.6.0\")\n"
                              "d.async = False\n"
                              "ok = d.loadXML(src)\n"

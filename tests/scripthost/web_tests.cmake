@@ -13,3 +13,5 @@ vodovev_test(test_http_politeness SOURCES ${web_dir}/test_http_politeness.cpp LI
 # process's peak memory.
 vodovev_test(test_transfer_bounds SOURCES ${web_dir}/test_transfer_bounds.cpp
              LIBS vodovev_lookup vodovev_scripthost Qt6::Network PkgConfig::ZLIB)
+# HEAD through every transfer object, against answers that announce a body.
+vodovev_test(test_head_requests SOURCES ${web_dir}/test_head_requests.cpp LIBS vodovev_scripthost Qt6::Network)

@@ -212,6 +212,9 @@ vbs::Variant DomNode::nodeName() const
 
 vbs::Variant DomNode::value() const
 {
+    // An attribute's value is its nodeValue, exactly as written.
+    if (m_node->type == XML_ATTRIBUTE_NODE)
+        return vbs::Variant(DomText::textContent(m_node));
     if (!isElement(m_node))
         return vbs::Variant("");
     const QByteArray name = lowerName(m_node);
@@ -390,7 +393,7 @@ vbs::Variant DomNode::invoke(const QString &name, Access access, vbs::Args args,
         return vbs::Variant(DomText::textContent(m_node));
     case Member::Text:
         expectArgs(0, 0);
-        return vbs::Variant(html ? DomText::textContent(m_node) : DomText::textContent(m_node).trimmed());
+        return vbs::Variant(html ? DomText::textContent(m_node) : DomText::xmlTrimmed(DomText::textContent(m_node)));
     case Member::InnerText:
         expectArgs(0, 0);
         return vbs::Variant(html ? DomText::innerText(m_node) : DomText::textContent(m_node));

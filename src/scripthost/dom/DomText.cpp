@@ -147,6 +147,18 @@ QString attribute(const _xmlNode *node, const char *name)
     return text;
 }
 
+QString xmlTrimmed(const QString &text)
+{
+    auto isXmlSpace = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isXmlSpace(text[begin]))
+        ++begin;
+    while (end > begin && isXmlSpace(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 QString textContent(const _xmlNode *node)
 {
     xmlChar *content = xmlNodeGetContent(node);

@@ -12,6 +12,10 @@ QString fromXml(const unsigned char *text);
 
 // The attribute's value, or a null QString when the node has none.
 QString attribute(const _xmlNode *node, const char *name);
+// The text without the white space XML knows (space, tab, CR, LF) at its
+// ends: what MSXML's `text` gives, of an attribute too (its value stays as
+// written in getAttribute, nodeValue and value).
+QString xmlTrimmed(const QString &text);
 // All text below the node, as it stands in the source (textContent).
 QString textContent(const _xmlNode *node);
 // The text as a browser renders it (innerText): runs of whitespace become

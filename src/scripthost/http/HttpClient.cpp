@@ -72,7 +72,12 @@ QNetworkReply *HttpClient::send(const HttpRequest &request)
     // What a form sends, and what Qt would assume with a warning.
     if (!request.body.isEmpty() && !networkRequest.hasRawHeader("Content-Type"))
         networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    return request.body.isEmpty() && request.method == "GET"
-        ? m_manager->get(networkRequest)
-        : m_manager->sendCustomRequest(networkRequest, request.method, request.body);
+    if (request.body.isEmpty() && request.method == "GET")
+        return m_manager->get(networkRequest);
+    // Qt knows that an answer to HEAD has no body only when it sent the HEAD
+    // itself; as a custom verb it would wait for the Content-Length bytes
+    // that real servers announce and never send.
+    if (request.body.isEmpty() && request.method == "HEAD")
+        return m_manager->head(networkRequest);
+    return m_manager->sendCustomRequest(networkRequest, request.method, request.body);
 }

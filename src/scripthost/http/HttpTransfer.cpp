@@ -147,6 +147,8 @@ void HttpTransfer::readHeaders()
     const int status = statusAttribute.toInt();
     if (isRedirectStatus(status) && m_reply->hasRawHeader("Location")) {
         m_hop = Hop::Redirect;
+        if (asksHeadersOnly())
+            followRedirect();
         return;
     }
     if (RetryAfter::isBusyStatus(status) && m_retries < RetryAfter::kMaxRetries) {
@@ -154,6 +156,8 @@ void HttpTransfer::readHeaders()
                                             QDateTime::currentDateTimeUtc());
         if (m_busyDelayMs < m_deadline.remainingTime()) {
             m_hop = Hop::Busy;
+            if (asksHeadersOnly())
+                askAgainLater();
             return;
         }
     }
@@ -166,7 +170,8 @@ void HttpTransfer::readHeaders()
         removeHeader(m_response.headers, "Content-Length");
     }
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() > m_maxBytes) {
+    // The length of an answer to HEAD is that of a body it does not carry.
+    if (!asksHeadersOnly() && length.isValid() && length.toLongLong() > m_maxBytes) {
         fail(HttpError::TooLarge,
              tr("The answer of %1 is %2 MB, more than the %3 MB allowed.")
                  .arg(m_response.finalUrl.toDisplayString(), megabytes(length.toLongLong()),
@@ -175,6 +180,14 @@ void HttpTransfer::readHeaders()
     }
     m_headersReceived = true;
     emit headersArrived();
+    if (asksHeadersOnly() && !m_finished)
+        complete();
+}
+
+// An answer to HEAD ends with its headers, whatever its Content-Length says.
+bool HttpTransfer::asksHeadersOnly() const
+{
+    return m_request.method == "HEAD";
 }
 
 void HttpTransfer::readBody()

@@ -23,7 +23,8 @@ class QNetworkReply;
 //     final answer carries only its own headers;
 //   - waits out a busy answer (503, 429: Retry-After, else 1 s, 2 s, 4 s)
 //     and asks again, at most three times and only within the deadline;
-//   - collects the final body, aborting as soon as it passes the size bound.
+//   - collects the final body, aborting as soon as it passes the size bound;
+//     an answer to HEAD ends at its headers (after redirects too).
 // Every wait is a timer: nothing spins, and stop() ends it at once. The
 // deadline covers all of it, so a server that never answers, trickles, or
 // sends gigabytes ends in a clear error with bounded memory. Emits finished()
@@ -59,6 +60,7 @@ private:
     void sendWhenAllowed();
     void send();
     void readHeaders();
+    bool asksHeadersOnly() const;
     void readBody();
     void onReplyFinished();
     void followRedirect();
