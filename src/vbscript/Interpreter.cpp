@@ -729,13 +729,27 @@ void Interpreter::execReDim(const ReDimStmt &s, Frame &f)
             raiseError(ErrorCode::TypeMismatch);
         return var;
     };
+    // ReDim checks a fixed array before its bounds; ReDim Preserve reads the
+    // bounds first, and one that is no number is 5 there, as on Windows.
+    auto upperBound = [&](const Expr &e) {
+        const Variant value = eval(e, f);
+        if (!s.preserve)
+            return Coerce::toLong(value);
+        try {
+            return Coerce::toLong(value);
+        } catch (const ScriptError &error) {
+            if (error.number() == int(ErrorCode::TypeMismatch))
+                raiseError(ErrorCode::InvalidCall);
+            throw;
+        }
+    };
     for (const ReDimItem &item : s.items) {
         const Variant *before = target(item);
-        if (before->isArray() && before->asArray().isFixed()) // before the bounds are checked
+        if (!s.preserve && before->isArray() && before->asArray().isFixed())
             raiseError(ErrorCode::ArrayFixed);
         std::vector<ArrayBound> bounds;
         for (const ExprPtr &e : item.upperBounds) {
-            const qint32 upper = Coerce::toLong(eval(*e, f));
+            const qint32 upper = upperBound(*e);
             if (upper < -1)
                 raiseError(ErrorCode::SubscriptOutOfRange);
             bounds.push_back({0, upper + 1});

@@ -368,12 +368,19 @@ Variant Interpreter::invokeName(const NameExpr &n, Frame &f, Access access, ArgP
     GlobalEntry &e = *r.entry;
     switch (e.kind) {
     case GlobalEntry::Kind::Procedure:
-        if (isAssignment(access))
-            raiseError(ErrorCode::IllegalAssignment);
+        if (isAssignment(access)) {
+            // `S = 1` for a Sub runs S (as Windows does); a Function's name takes no value.
+            if (e.procedure->kind != Procedure::Kind::Sub)
+                raiseError(ErrorCode::IllegalAssignment);
+            callProcedure(*e.procedure, nullptr, pack);
+            return Variant();
+        }
         return callProcedure(*e.procedure, nullptr, pack);
     case GlobalEntry::Kind::Builtin:
         if (isAssignment(access))
             raiseError(ErrorCode::IllegalAssignment);
+        if (access == Access::Call && e.builtin->refusedAsStatement)
+            raiseError(ErrorCode::UnsupportedAutomationType);
         return callBuiltin(*e.builtin, pack);
     case GlobalEntry::Kind::EngineBuiltin:
         if (isAssignment(access))
@@ -823,7 +830,9 @@ Variant Interpreter::invokeMember(ScriptObject &object, const QString &lower, Ac
         const Procedure *proc = it->get;
         if (!proc)
             raiseError(ErrorCode::WrongArgumentCount);
-        if (proc->params.empty() && pack.size() > 0) {
+        // p.Items(i) on a Property Get without parameters indexes what it
+        // returns; a Sub or Function called so has the wrong count (450).
+        if (proc->params.empty() && pack.size() > 0 && proc->kind == Procedure::Kind::PropertyGet) {
             ArgPack none;
             const Variant inner = callProcedure(*proc, &object, none);
             return indexOrDefault(inner, access, pack, value, nullptr, nullptr);

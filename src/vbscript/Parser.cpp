@@ -1339,7 +1339,7 @@ private:
                 next();
                 auto call = makeNode<CallExpr>(t);
                 call->spaceBeforeParen = t.spaceBefore;
-                call->target = std::move(e);
+                call->target = unwrapParenthesisedName(std::move(e));
                 call->args = parseArgumentList(true);
                 int childDepth = call->target->depth;
                 for (const ExprPtr &a : call->args)
@@ -1351,6 +1351,19 @@ private:
                 return e;
             }
         }
+    }
+
+    // In `(F)(x)` the parenthesised name is what is called, with x.
+    static ExprPtr unwrapParenthesisedName(ExprPtr e)
+    {
+        const Expr *inner = e.get();
+        while (inner->kind == Expr::Kind::Paren)
+            inner = static_cast<const ParenExpr *>(inner)->inner.get();
+        if (inner == e.get() || inner->kind != Expr::Kind::Name)
+            return e;
+        while (e->kind == Expr::Kind::Paren)
+            e = std::move(static_cast<ParenExpr *>(e.get())->inner);
+        return e;
     }
 
     static bool canBeCalled(const Expr &e)

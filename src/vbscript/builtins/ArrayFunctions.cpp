@@ -77,7 +77,7 @@ const VariantArray &oneDimensionArg(const Variant &v)
 }
 
 // The text of each element: strings as they are, other values converted
-// into `converted` (a view stays valid when that vector grows: it points at
+// into `converted` (a Null element is a type mismatch, 13, as on Windows) (a view stays valid when that vector grows: it points at
 // the string's characters, which do not move).
 std::vector<QStringView> elementTexts(const std::vector<Variant> &elements, std::vector<QString> &converted)
 {
@@ -87,6 +87,8 @@ std::vector<QStringView> elementTexts(const std::vector<Variant> &elements, std:
         if (element.isString()) {
             texts.emplace_back(element.asString());
         } else {
+            if (element.isNull())
+                raiseError(ErrorCode::TypeMismatch);
             converted.push_back(toConcatString(element));
             texts.emplace_back(converted.back());
         }
