@@ -318,6 +318,9 @@ struct Program {
     std::vector<ConstDef> constants;       // top-level Const
     std::vector<const DimVar *> variables; // top-level Dim/Public/Private/ReDim names
     bool optionExplicit = false;
+    // About what the compiled code takes in memory (nodes, names), for the
+    // script's memory budget: code that ExecuteGlobal adds is held too.
+    qint64 estimatedBytes = 0;
 };
 
 } // namespace vbs

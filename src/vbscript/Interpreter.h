@@ -164,6 +164,7 @@ private:
 
     // Programs and globals (Interpreter.cpp).
     void dropGlobals();
+    void breakCycles();
     void loadProgram(std::shared_ptr<Program> program, Frame *localFrame);
     void hoist(const std::shared_ptr<Program> &program);
     GlobalEntry &defineGlobal(const QString &name);
