@@ -380,6 +380,10 @@ Flow Interpreter::execBlock(const Block &block, Frame &f)
     for (const StmtPtr &s : block) {
         Flow flow = Flow::Normal;
         try {
+            // A stop that came where it could not be thrown (in Class_Terminate,
+            // which runs as a value is released) ends the script here.
+            if (stopRequested())
+                throwStopped();
             if (s->kind == Stmt::Kind::Assign) // the most common statement, without a second dispatch
                 execAssign(static_cast<const AssignStmt &>(*s), f);
             else

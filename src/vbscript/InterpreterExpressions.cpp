@@ -888,8 +888,13 @@ void Interpreter::runTerminate(ScriptObject &object)
         EntryGuard entry(*this);
         ArgPack none;
         callProcedure(*terminate, &object, none);
+    } catch (const ScriptError &e) {
+        // Errors in Class_Terminate are not reported anywhere. It runs where
+        // nothing may be thrown (a value being released), so a stop is kept
+        // requested: the script ends at its next statement.
+        if (e.number() == kStoppedErrorNumber)
+            requestStop();
     } catch (...) {
-        // Errors in Class_Terminate are not reported anywhere.
     }
 }
 

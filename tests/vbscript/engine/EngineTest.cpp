@@ -30,6 +30,8 @@ private slots:
     void resetDiscardsState();
     void stopEndsEndlessLoop_data();
     void stopEndsEndlessLoop();
+    void stopInClassTerminateEndsTheScript_data();
+    void stopInClassTerminateEndsTheScript();
     void pumpRunsWhileScriptRuns();
     void limits_data();
     void limits();
@@ -266,6 +268,38 @@ void EngineTest::stopEndsEndlessLoop()
     QVERIFY(!engine.isRunning());
     // The engine stays usable afterwards.
     QVERIFY(engine.addCode("x = 1"));
+}
+
+// A stop while Class_Terminate runs ends the script, not only that code.
+void EngineTest::stopInClassTerminateEndsTheScript_data()
+{
+    QTest::addColumn<QString>("release");
+    QTest::newRow("set to Nothing") << "Set o = New Slow\nSet o = Nothing";
+    QTest::newRow("a local going out of scope") << "Sub Use\nDim o\nSet o = New Slow\nEnd Sub\nUse";
+    QTest::newRow("replaced in an array") << "Dim a(0)\nSet a(0) = New Slow\na(0) = 1";
+}
+
+void EngineTest::stopInClassTerminateEndsTheScript()
+{
+    QFETCH(QString, release);
+    Engine engine;
+    QStringList shown;
+    engine.setMsgBoxHandler([&](const QString &text, int, const QString &) {
+        shown << text;
+        return 1;
+    });
+    QElapsedTimer timer;
+    engine.setEventPump([&] {
+        if (timer.isValid() && timer.elapsed() > 50)
+            engine.requestStop();
+    }, 5);
+    QVERIFY(engine.addCode("Class Slow\nPrivate Sub Class_Terminate\nDo : Loop\nEnd Sub\nEnd Class"));
+    timer.start();
+    QVERIFY(!engine.addCode(release + "\nMsgBox \"ran on\""));
+    QCOMPARE(engine.lastError().number, vbs::kStoppedErrorNumber);
+    QCOMPARE(shown, QStringList());
+    QVERIFY(engine.addCode("MsgBox \"usable\""));
+    QCOMPARE(shown, QStringList{"usable"});
 }
 
 void EngineTest::pumpRunsWhileScriptRuns()
