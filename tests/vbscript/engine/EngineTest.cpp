@@ -30,8 +30,6 @@ private slots:
     void resetDiscardsState();
     void stopEndsEndlessLoop_data();
     void stopEndsEndlessLoop();
-    void stopInClassTerminateEndsTheScript_data();
-    void stopInClassTerminateEndsTheScript();
     void pumpRunsWhileScriptRuns();
     void limits_data();
     void limits();
@@ -249,6 +247,12 @@ void EngineTest::stopEndsEndlessLoop_data()
     QTest::newRow("while with resume next") << "On Error Resume Next\nWhile True\nx = x + 1\nWend";
     QTest::newRow("recursion in loop") << "Sub S\nEnd Sub\nDo\nS\nLoop";
     QTest::newRow("for with huge bound") << "For i = 1 To 1E300\nNext";
+    // A stop while Class_Terminate runs ends the script, not only that code.
+    const QString slow = "Class Slow\nPrivate Sub Class_Terminate\nDo : Loop\nEnd Sub\nEnd Class\n";
+    QTest::newRow("terminate of an object set to Nothing") << slow + "Set o = New Slow\nSet o = Nothing\nx = 1";
+    QTest::newRow("terminate of a local going out of scope")
+        << slow + "Sub Use\nDim o\nSet o = New Slow\nEnd Sub\nUse\nx = 1";
+    QTest::newRow("terminate of an array element replaced") << slow + "Dim a(0)\nSet a(0) = New Slow\na(0) = 1\nx = 1";
 }
 
 void EngineTest::stopEndsEndlessLoop()
@@ -268,38 +272,6 @@ void EngineTest::stopEndsEndlessLoop()
     QVERIFY(!engine.isRunning());
     // The engine stays usable afterwards.
     QVERIFY(engine.addCode("x = 1"));
-}
-
-// A stop while Class_Terminate runs ends the script, not only that code.
-void EngineTest::stopInClassTerminateEndsTheScript_data()
-{
-    QTest::addColumn<QString>("release");
-    QTest::newRow("set to Nothing") << "Set o = New Slow\nSet o = Nothing";
-    QTest::newRow("a local going out of scope") << "Sub Use\nDim o\nSet o = New Slow\nEnd Sub\nUse";
-    QTest::newRow("replaced in an array") << "Dim a(0)\nSet a(0) = New Slow\na(0) = 1";
-}
-
-void EngineTest::stopInClassTerminateEndsTheScript()
-{
-    QFETCH(QString, release);
-    Engine engine;
-    QStringList shown;
-    engine.setMsgBoxHandler([&](const QString &text, int, const QString &) {
-        shown << text;
-        return 1;
-    });
-    QElapsedTimer timer;
-    engine.setEventPump([&] {
-        if (timer.isValid() && timer.elapsed() > 50)
-            engine.requestStop();
-    }, 5);
-    QVERIFY(engine.addCode("Class Slow\nPrivate Sub Class_Terminate\nDo : Loop\nEnd Sub\nEnd Class"));
-    timer.start();
-    QVERIFY(!engine.addCode(release + "\nMsgBox \"ran on\""));
-    QCOMPARE(engine.lastError().number, vbs::kStoppedErrorNumber);
-    QCOMPARE(shown, QStringList());
-    QVERIFY(engine.addCode("MsgBox \"usable\""));
-    QCOMPARE(shown, QStringList{"usable"});
 }
 
 void EngineTest::pumpRunsWhileScriptRuns()
