@@ -59,12 +59,24 @@ struct NameExpr : Expr {
     NameBinding binding;
 };
 
+struct ClassMember;
+
+// A member of a script class found by name: a field, or a Sub, Function or
+// Property. Use sites keep the last one found, with the class it is of, so
+// that calling it again on an object of that class needs no name lookup.
+struct MemberLookup {
+    const ClassDef *cls = nullptr;
+    int field = -1;
+    const ClassMember *member = nullptr;
+};
+
 // obj.name, or .name inside With when `object` is null.
 struct MemberExpr : Expr {
     MemberExpr() : Expr(Kind::Member) {}
     ExprPtr object;
     QString name;
     QString lower;
+    mutable MemberLookup lookup;
 };
 
 // target(args): a call, an array element or a default member.

@@ -825,6 +825,10 @@ void Interpreter::execAssign(const AssignStmt &s, Frame &f)
             *f.varSlots[b.slot] = std::move(value);
             return;
         }
+        if (b.kind == NameBinding::Kind::Field) {
+            f.me->field(b.slot) = std::move(value);
+            return;
+        }
     }
     assignTarget(*s.target, value, s.isSet, f, true);
 }

@@ -235,8 +235,11 @@ private:
     void writeBackElements(ArgPack &pack);
     // callerHoldsObject: `target` is the caller's own copy, which keeps the
     // object alive through the call (otherwise the call takes a reference).
+    // `site`, where given, is the member expression being called (its name
+    // is `member`): it remembers what the name was found to be.
     Variant callWithArgs(const Variant &target, const QString &member, HostObject::Access access,
-                         ArgPack &pack, const Variant &value, const Frame *f, bool callerHoldsObject = false);
+                         ArgPack &pack, const Variant &value, const Frame *f, bool callerHoldsObject = false,
+                         const MemberExpr *site = nullptr);
     Variant invokeTarget(const Expr &target, Frame &f, HostObject::Access access, ArgPack &pack,
                          const Variant &value);
     Variant invokeName(const NameExpr &n, Frame &f, HostObject::Access access, ArgPack &pack,
@@ -245,10 +248,16 @@ private:
                        ArgPack &pack, const Variant &value, bool callerHoldsObject = false);
     Variant invokeMember(ScriptObject &object, const QString &lower, HostObject::Access access,
                          ArgPack &pack, const Variant &value, bool fromInside);
+    Variant invokeMember(ScriptObject &object, const MemberLookup &found, HostObject::Access access,
+                         ArgPack &pack, const Variant &value, bool fromInside);
+    static MemberLookup findMember(const ClassDef &cls, const QString &lower);
     Variant indexOrDefault(const Variant &container, HostObject::Access access, ArgPack &pack,
                            const Variant &value, Variant *storage, const Frame *f);
     // Procedure calls (InterpreterProcedures.cpp).
     Variant callProcedure(const Procedure &proc, ScriptObject *me, ArgPack &pack);
+    // Binds the arguments to the first parameters (ByRef or a copy).
+    static void bindArguments(const Procedure &proc, ArgPack &pack, ProcedureSlots &locals);
+    void callWithAssignedValue(const Procedure &proc, ScriptObject &object, ArgPack &pack, const Variant &value);
     static ScriptError wrongArgumentCount(const Procedure &proc);
     const Procedure *globalProcedure(const Expr &target);
     static bool passesArgumentsDirectly(const Procedure &proc, const std::vector<ExprPtr> &args,

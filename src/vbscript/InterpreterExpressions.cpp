@@ -423,7 +423,7 @@ Variant Interpreter::evalMember(const MemberExpr &e, Frame &f)
 {
     const Variant object = objectOf(e, f);
     ArgPack none;
-    return callWithArgs(object, e.name, Access::Get, none, Variant(), &f, true);
+    return callWithArgs(object, e.name, Access::Get, none, Variant(), &f, true, &e);
 }
 
 // Built-in functions never write to their arguments: they get plain values,
@@ -610,7 +610,7 @@ Variant Interpreter::invokeTarget(const Expr &target, Frame &f, Access access, A
     case Expr::Kind::Member: {
         const auto &m = static_cast<const MemberExpr &>(target);
         const Variant object = objectOf(m, f);
-        return callWithArgs(object, m.name, access, pack, value, &f, true);
+        return callWithArgs(object, m.name, access, pack, value, &f, true, &m);
     }
     case Expr::Kind::Me:
         return callWithArgs(evalMe(f), QString(), access, pack, value, &f);
@@ -622,7 +622,7 @@ Variant Interpreter::invokeTarget(const Expr &target, Frame &f, Access access, A
 }
 
 Variant Interpreter::callWithArgs(const Variant &target, const QString &member, Access access, ArgPack &pack,
-                                  const Variant &value, const Frame *f, bool callerHoldsObject)
+                                  const Variant &value, const Frame *f, bool callerHoldsObject, const MemberExpr *site)
 {
     if (!target.isObject())
         raiseError(ErrorCode::ObjectRequired);
@@ -630,8 +630,13 @@ Variant Interpreter::callWithArgs(const Variant &target, const QString &member, 
     if (!object)
         raiseError(ErrorCode::ObjectNotSet);
     if (ScriptObject *script = object->asScriptObject()) {
-        const bool inside = f && f->me && &f->me->classDef() == &script->classDef();
-        return invokeMember(*script, member.toLower(), access, pack, value, inside);
+        const ClassDef &cls = script->classDef();
+        const bool inside = f && f->me && &f->me->classDef() == &cls;
+        if (!site)
+            return invokeMember(*script, member.toLower(), access, pack, value, inside);
+        if (site->lookup.cls != &cls)
+            site->lookup = findMember(cls, site->lower);
+        return invokeMember(*script, site->lookup, access, pack, value, inside);
     }
     return invokeHost(object, member, access, pack, value, callerHoldsObject);
 }
@@ -772,7 +777,7 @@ void Interpreter::assignTarget(const Expr &target, const Variant &value, bool is
         const auto &m = static_cast<const MemberExpr &>(target);
         const Variant object = objectOf(m, f);
         ArgPack none;
-        callWithArgs(object, m.name, access, none, value, &f, true);
+        callWithArgs(object, m.name, access, none, value, &f, true, &m);
         return;
     }
     case Expr::Kind::Call: {
@@ -804,17 +809,36 @@ Variant Interpreter::callBuiltin(const Builtin &b, ArgPack &pack)
     return b.function(m_builtinState, Args(pack.values.data(), size_t(n)));
 }
 
+MemberLookup Interpreter::findMember(const ClassDef &cls, const QString &lower)
+{
+    MemberLookup found;
+    found.cls = &cls;
+    const QString &key = lower.isEmpty() ? cls.defaultMember : lower;
+    if (key.isEmpty())
+        return found;
+    if (const auto it = cls.fieldIndex.constFind(key); it != cls.fieldIndex.constEnd()) {
+        found.field = *it;
+        return found;
+    }
+    if (const auto it = cls.members.constFind(key); it != cls.members.constEnd())
+        found.member = &*it;
+    return found;
+}
+
 Variant Interpreter::invokeMember(ScriptObject &object, const QString &lower, Access access, ArgPack &pack,
                                   const Variant &value, bool fromInside)
 {
+    return invokeMember(object, findMember(object.classDef(), lower), access, pack, value, fromInside);
+}
+
+Variant Interpreter::invokeMember(ScriptObject &object, const MemberLookup &found, Access access, ArgPack &pack,
+                                  const Variant &value, bool fromInside)
+{
     const ClassDef &cls = object.classDef();
-    const QString &key = lower.isEmpty() ? cls.defaultMember : lower;
-    if (key.isEmpty())
-        raiseError(ErrorCode::NoSuchMember);
-    if (const auto it = cls.fieldIndex.constFind(key); it != cls.fieldIndex.constEnd()) {
-        if (!cls.fields[size_t(*it)].isPublic && !fromInside)
+    if (found.field >= 0) {
+        if (!cls.fields[size_t(found.field)].isPublic && !fromInside)
             raiseError(ErrorCode::NoSuchMember);
-        Variant &slot = object.field(*it);
+        Variant &slot = object.field(found.field);
         if (pack.size() > 0)
             return indexOrDefault(slot, access, pack, value, &slot, nullptr);
         if (isAssignment(access)) {
@@ -823,8 +847,8 @@ Variant Interpreter::invokeMember(ScriptObject &object, const QString &lower, Ac
         }
         return slot;
     }
-    const auto it = cls.members.constFind(key);
-    if (it == cls.members.constEnd() || (!it->isPublic && !fromInside))
+    const ClassMember *it = found.member;
+    if (!it || (!it->isPublic && !fromInside))
         raiseError(ErrorCode::NoSuchMember);
     if (!isAssignment(access)) {
         const Procedure *proc = it->get;
@@ -844,15 +868,7 @@ Variant Interpreter::invokeMember(ScriptObject &object, const QString &lower, Ac
         raiseError(ErrorCode::WrongArgumentCount);
     if (proc->kind == Procedure::Kind::PropertySet && !value.isObject())
         raiseError(ErrorCode::ObjectRequired);
-    ArgPack withValue;
-    const int n = pack.size();
-    withValue.values.resize(n + 1);
-    withValue.refs.resize(n + 1);
-    for (int i = 0; i < n; ++i)
-        withValue.refs[i] = pack.refs[i];
-    withValue.values[n] = value;
-    withValue.refs[n] = &withValue.values[n];
-    callProcedure(*proc, &object, withValue);
+    callWithAssignedValue(*proc, object, pack, value);
     return Variant();
 }
 
