@@ -231,6 +231,10 @@ private:
     // A variable a name stands for, or nullptr when it names something else.
     Variant *variableFor(const NameExpr &n, Frame &f, bool create);
     Variant objectOf(const MemberExpr &e, Frame &f);
+    // The object of obj.member read in place when obj is a local variable
+    // holding one (the call then keeps the object alive itself: *inPlace is
+    // set), else evaluated into `storage`.
+    const Variant &objectOf(const MemberExpr &e, Frame &f, Variant &storage, bool *inPlace);
     void evalArgs(const std::vector<ExprPtr> &args, Frame &f, ArgPack &pack);
     void writeBackElements(ArgPack &pack);
     // callerHoldsObject: `target` is the caller's own copy, which keeps the

@@ -419,11 +419,27 @@ Variant Interpreter::objectOf(const MemberExpr &e, Frame &f)
     return object;
 }
 
+const Variant &Interpreter::objectOf(const MemberExpr &e, Frame &f, Variant &storage, bool *inPlace)
+{
+    if (e.object) {
+        const Variant *local = valueInPlace(*e.object, f);
+        if (local && local->isObject() && !local->isNothing()) {
+            *inPlace = true;
+            return *local;
+        }
+    }
+    *inPlace = false;
+    storage = objectOf(e, f);
+    return storage;
+}
+
 Variant Interpreter::evalMember(const MemberExpr &e, Frame &f)
 {
-    const Variant object = objectOf(e, f);
+    Variant storage;
+    bool inPlace = false;
+    const Variant &object = objectOf(e, f, storage, &inPlace);
     ArgPack none;
-    return callWithArgs(object, e.name, Access::Get, none, Variant(), &f, true, &e);
+    return callWithArgs(object, e.name, Access::Get, none, Variant(), &f, !inPlace, &e);
 }
 
 // Built-in functions never write to their arguments: they get plain values,
@@ -609,8 +625,10 @@ Variant Interpreter::invokeTarget(const Expr &target, Frame &f, Access access, A
         return invokeName(static_cast<const NameExpr &>(target), f, access, pack, value);
     case Expr::Kind::Member: {
         const auto &m = static_cast<const MemberExpr &>(target);
-        const Variant object = objectOf(m, f);
-        return callWithArgs(object, m.name, access, pack, value, &f, true, &m);
+        Variant storage;
+        bool inPlace = false;
+        const Variant &object = objectOf(m, f, storage, &inPlace);
+        return callWithArgs(object, m.name, access, pack, value, &f, !inPlace, &m);
     }
     case Expr::Kind::Me:
         return callWithArgs(evalMe(f), QString(), access, pack, value, &f);
@@ -775,9 +793,11 @@ void Interpreter::assignTarget(const Expr &target, const Variant &value, bool is
     }
     case Expr::Kind::Member: {
         const auto &m = static_cast<const MemberExpr &>(target);
-        const Variant object = objectOf(m, f);
+        Variant storage;
+        bool inPlace = false;
+        const Variant &object = objectOf(m, f, storage, &inPlace);
         ArgPack none;
-        callWithArgs(object, m.name, access, none, value, &f, true, &m);
+        callWithArgs(object, m.name, access, none, value, &f, !inPlace, &m);
         return;
     }
     case Expr::Kind::Call: {

@@ -77,8 +77,9 @@ const VariantArray &oneDimensionArg(const Variant &v)
 }
 
 // The text of each element: strings as they are, other values converted
-// into `converted` (a Null element is a type mismatch, 13, as on Windows) (a view stays valid when that vector grows: it points at
-// the string's characters, which do not move).
+// into `converted` (a view stays valid when that vector grows: it points at
+// the string's characters, which do not move). A Null element is a type
+// mismatch (13), as on Windows.
 std::vector<QStringView> elementTexts(const std::vector<Variant> &elements, std::vector<QString> &converted)
 {
     std::vector<QStringView> texts;
