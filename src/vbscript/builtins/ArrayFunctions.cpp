@@ -56,6 +56,9 @@ Variant split(BuiltinState &, Args a)
     }
     const TextFinder finder(delimiter, cs);
     const QStringView text(s);
+    // Room for the few parts most splits give (a line into its fields)
+    // spares the list its first reallocations.
+    parts.reserve(limit > 0 ? std::min(size_t(8), size_t(limit)) : size_t(8));
     qsizetype from = 0;
     while (limit == -1 || qint32(parts.size()) < limit - 1) {
         const qsizetype at = finder.indexIn(text, from);
