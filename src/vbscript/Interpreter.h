@@ -4,6 +4,7 @@
 #include "vbscript/Engine.h"
 #include "vbscript/HostObject.h"
 #include "vbscript/Limits.h"
+#include "vbscript/ScriptObject.h"
 #include "vbscript/builtins/Builtins.h"
 
 #include <QElapsedTimer>
@@ -17,7 +18,6 @@
 
 namespace vbs {
 
-class ScriptObject;
 class ErrObject;
 struct InterpreterLink;
 
@@ -204,13 +204,15 @@ private:
     Variant evalNew(const NewExpr &e, Frame &f);
     Variant evalMe(Frame &f);
     bool isHardTyped(const Expr &e);
-    // A local variable or a literal: its value can be read in place.
+    // A local variable, a field of Me or a literal: its value can be read in place.
     static const Variant *valueInPlace(const Expr &e, const Frame &f)
     {
         if (e.kind == Expr::Kind::Name) {
             const NameBinding &b = static_cast<const NameExpr &>(e).binding;
             if (b.kind == NameBinding::Kind::Local || b.kind == NameBinding::Kind::Return)
                 return f.varSlots[b.slot];
+            if (b.kind == NameBinding::Kind::Field)
+                return &f.me->field(b.slot);
             return nullptr;
         }
         if (e.kind == Expr::Kind::Literal)
@@ -261,6 +263,8 @@ private:
     Variant callProcedure(const Procedure &proc, ScriptObject *me, ArgPack &pack);
     // Binds the arguments to the first parameters (ByRef or a copy).
     static void bindArguments(const Procedure &proc, ArgPack &pack, ProcedureSlots &locals);
+    // A procedure without parameters.
+    Variant callWithoutArguments(const Procedure &proc, ScriptObject *me);
     void callWithAssignedValue(const Procedure &proc, ScriptObject &object, ArgPack &pack, const Variant &value);
     static ScriptError wrongArgumentCount(const Procedure &proc);
     const Procedure *globalProcedure(const Expr &target);

@@ -326,6 +326,8 @@ Variant Interpreter::evalName(const NameExpr &n, Frame &f)
     const NameBinding &b = n.binding;
     if (b.kind == NameBinding::Kind::Local || b.kind == NameBinding::Kind::Return)
         return *f.varSlots[b.slot];
+    if (b.kind == NameBinding::Kind::Field)
+        return f.me->field(b.slot);
     return valueOfResolved(resolveName(n, f, false), n, f);
 }
 
@@ -438,6 +440,20 @@ Variant Interpreter::evalMember(const MemberExpr &e, Frame &f)
     Variant storage;
     bool inPlace = false;
     const Variant &object = objectOf(e, f, storage, &inPlace);
+    // obj.Name read from a script object, the most common member use: a
+    // field, or a procedure without parameters, reached without the general
+    // call machinery (anything else, also what fails, goes through it).
+    if (ScriptObject *script = object.asObject()->asScriptObject()) {
+        const ClassDef &cls = script->classDef();
+        if (e.lookup.cls != &cls)
+            e.lookup = findMember(cls, e.lower);
+        const bool inside = f.me && &f.me->classDef() == &cls;
+        if (e.lookup.field >= 0 && (inside || cls.fields[size_t(e.lookup.field)].isPublic))
+            return script->field(e.lookup.field);
+        const ClassMember *member = e.lookup.member;
+        if (member && member->get && (inside || member->isPublic) && member->get->params.empty())
+            return callWithoutArguments(*member->get, script);
+    }
     ArgPack none;
     return callWithArgs(object, e.name, Access::Get, none, Variant(), &f, !inPlace, &e);
 }

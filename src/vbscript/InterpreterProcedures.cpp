@@ -88,6 +88,12 @@ Variant Interpreter::callProcedure(const Procedure &proc, ScriptObject *me, ArgP
     return runProcedure(proc, me, locals);
 }
 
+Variant Interpreter::callWithoutArguments(const Procedure &proc, ScriptObject *me)
+{
+    ProcedureSlots locals(proc.slotCount);
+    return runProcedure(proc, me, locals);
+}
+
 // A Property Let or Set: the arguments, then the assigned value, always as a copy.
 void Interpreter::callWithAssignedValue(const Procedure &proc, ScriptObject &object, ArgPack &pack,
                                         const Variant &value)
