@@ -154,6 +154,124 @@ End Function)~",
     for i in range(20):
         s = page.replace('<td class="x">', "<TD>").lower()
     return str(len(s)))~"},
+
+    {"class with Property Get/Let",
+     R"~(Class Counter
+  Private m_value
+  Public Property Get Value()
+    Value = m_value
+  End Property
+  Public Property Let Value(v)
+    m_value = v
+  End Property
+  Public Sub Bump(by)
+    m_value = m_value + by
+  End Sub
+End Class
+Function Main(page)
+  Dim c, i
+  Set c = New Counter
+  c.Value = 0
+  For i = 1 To 300000
+    c.Value = c.Value + 1
+    c.Bump 2
+  Next
+  Main = c.Value
+End Function)~",
+     R"~(class Counter:
+    def __init__(self):
+        self._value = None
+    @property
+    def value(self):
+        return self._value
+    @value.setter
+    def value(self, v):
+        self._value = v
+    def bump(self, by):
+        self._value = self._value + by
+def main(page):
+    c = Counter()
+    c.value = 0
+    for i in range(1, 300001):
+        c.value = c.value + 1
+        c.bump(2)
+    return str(c.value))~"},
+
+    {"class, Dictionary and Split",
+     R"~(Class Track
+  Private m_title, m_plays
+  Public Property Get Title()
+    Title = m_title
+  End Property
+  Public Property Let Title(v)
+    m_title = v
+  End Property
+  Public Property Get Plays()
+    Plays = m_plays
+  End Property
+  Public Sub Play()
+    m_plays = m_plays + 1
+  End Sub
+End Class
+Function Main(page)
+  Dim d, lines, parts, i, n, k, t, total
+  Set d = CreateObject("Scripting.Dictionary")
+  For n = 1 To 5
+    lines = Split(page, vbLf)
+    For i = 0 To UBound(lines)
+      parts = Split(lines(i), "</td>")
+      If UBound(parts) >= 1 Then
+        k = parts(1)
+        If d.Exists(k) Then
+          Set t = d(k)
+        Else
+          Set t = New Track
+          t.Title = k
+          d.Add k, t
+        End If
+        t.Play
+      End If
+    Next
+  Next
+  For Each k In d.Keys
+    total = total + d(k).Plays + Len(d(k).Title)
+  Next
+  Main = d.Count & "/" & total
+End Function)~",
+     R"~(class Track:
+    def __init__(self):
+        self._title = None
+        self._plays = 0
+    @property
+    def title(self):
+        return self._title
+    @title.setter
+    def title(self, v):
+        self._title = v
+    @property
+    def plays(self):
+        return self._plays
+    def play(self):
+        self._plays += 1
+def main(page):
+    d = {}
+    for n in range(5):
+        lines = page.split("\n")
+        for line in lines:
+            parts = line.split("</td>")
+            if len(parts) >= 2:
+                k = parts[1]
+                if k in d:
+                    t = d[k]
+                else:
+                    t = Track()
+                    t.title = k
+                    d[k] = t
+                t.play()
+    total = 0
+    for k in d:
+        total += d[k].plays + len(d[k].title)
+    return "%d/%d" % (len(d), total))~"},
 };
 
 QString makePage()

@@ -59,12 +59,24 @@ struct NameExpr : Expr {
     NameBinding binding;
 };
 
+struct ClassMember;
+
+// A member of a script class found by name: a field, or a Sub, Function or
+// Property. Use sites keep the last one found, with the class it is of, so
+// that calling it again on an object of that class needs no name lookup.
+struct MemberLookup {
+    const ClassDef *cls = nullptr;
+    int field = -1;
+    const ClassMember *member = nullptr;
+};
+
 // obj.name, or .name inside With when `object` is null.
 struct MemberExpr : Expr {
     MemberExpr() : Expr(Kind::Member) {}
     ExprPtr object;
     QString name;
     QString lower;
+    mutable MemberLookup lookup;
 };
 
 // target(args): a call, an array element or a default member.
@@ -318,6 +330,9 @@ struct Program {
     std::vector<ConstDef> constants;       // top-level Const
     std::vector<const DimVar *> variables; // top-level Dim/Public/Private/ReDim names
     bool optionExplicit = false;
+    // About what the compiled code takes in memory (nodes, names), for the
+    // script's memory budget: code that ExecuteGlobal adds is held too.
+    qint64 estimatedBytes = 0;
 };
 
 } // namespace vbs

@@ -4,6 +4,7 @@
 #include "vbscript/ErrObject.h"
 #include "vbscript/Limits.h"
 #include "vbscript/MemoryCount.h"
+#include "vbscript/ObjectCycles.h"
 #include "vbscript/Operators.h"
 #include "vbscript/Parser.h"
 #include "vbscript/ScriptObject.h"
@@ -71,8 +72,14 @@ void Interpreter::setMemoryBudget(qint64 bytes)
 qint64 Interpreter::heldMemory() const
 {
     MemoryCount count;
-    for (const GlobalEntry &e : m_entryStore)
+    for (const GlobalEntry &e : m_entryStore) {
+        count.addBytes(qint64(sizeof(GlobalEntry)) + qint64(e.name.size()) * 2 + MemoryCount::kBlockBytes);
         count.add(e.value);
+    }
+    for (const auto &program : m_programs)
+        count.addBytes(program->estimatedBytes);
+    for (const ScriptObject *object : m_link->live)
+        count.addObject(*object);
     for (const ActiveLocals *a = m_activeLocals; a; a = a->outer) {
         for (const Variant &v : a->locals->ownValues())
             count.add(v);
@@ -120,7 +127,22 @@ void Interpreter::dropGlobals()
     m_link->interpreter = nullptr;
     m_globals.clear();
     m_entryStore.clear();
+    breakCycles();
     m_link->interpreter = this;
+}
+
+// Objects that only keep each other alive once no variable is left (a host
+// may still hold others, as the run memory does): their fields are emptied,
+// which frees them. Class_Terminate does not run for them.
+void Interpreter::breakCycles()
+{
+    std::vector<ObjectRef> cycles;
+    for (ScriptObject *object : objectsOnlyInCycles(m_link->live)) {
+        if (ObjectRef held = object->weak_from_this().lock())
+            cycles.push_back(std::move(held));
+    }
+    for (const ObjectRef &object : cycles)
+        static_cast<ScriptObject &>(*object).dropFields();
 }
 
 void Interpreter::reset()
@@ -268,8 +290,10 @@ void Interpreter::hoist(const std::shared_ptr<Program> &program)
 void Interpreter::loadProgram(std::shared_ptr<Program> program, Frame *localFrame)
 {
     // Code without procedures or classes is not needed once it has run.
-    if (!program->procedures.empty() || !program->classes.empty())
+    if (!program->procedures.empty() || !program->classes.empty()) {
         m_programs.push_back(program);
+        memory::noteMade(program->estimatedBytes);
+    }
     hoist(program);
     if (!localFrame) {
         if (program->optionExplicit)
@@ -356,6 +380,10 @@ Flow Interpreter::execBlock(const Block &block, Frame &f)
     for (const StmtPtr &s : block) {
         Flow flow = Flow::Normal;
         try {
+            // A stop that came where it could not be thrown (in Class_Terminate,
+            // which runs as a value is released) ends the script here.
+            if (stopRequested())
+                throwStopped();
             if (s->kind == Stmt::Kind::Assign) // the most common statement, without a second dispatch
                 execAssign(static_cast<const AssignStmt &>(*s), f);
             else
@@ -729,13 +757,27 @@ void Interpreter::execReDim(const ReDimStmt &s, Frame &f)
             raiseError(ErrorCode::TypeMismatch);
         return var;
     };
+    // ReDim checks a fixed array before its bounds; ReDim Preserve reads the
+    // bounds first, and one that is no number is 5 there, as on Windows.
+    auto upperBound = [&](const Expr &e) {
+        const Variant value = eval(e, f);
+        if (!s.preserve)
+            return Coerce::toLong(value);
+        try {
+            return Coerce::toLong(value);
+        } catch (const ScriptError &error) {
+            if (error.number() == int(ErrorCode::TypeMismatch))
+                raiseError(ErrorCode::InvalidCall);
+            throw;
+        }
+    };
     for (const ReDimItem &item : s.items) {
         const Variant *before = target(item);
-        if (before->isArray() && before->asArray().isFixed()) // before the bounds are checked
+        if (!s.preserve && before->isArray() && before->asArray().isFixed())
             raiseError(ErrorCode::ArrayFixed);
         std::vector<ArrayBound> bounds;
         for (const ExprPtr &e : item.upperBounds) {
-            const qint32 upper = Coerce::toLong(eval(*e, f));
+            const qint32 upper = upperBound(*e);
             if (upper < -1)
                 raiseError(ErrorCode::SubscriptOutOfRange);
             bounds.push_back({0, upper + 1});
@@ -781,6 +823,10 @@ void Interpreter::execAssign(const AssignStmt &s, Frame &f)
         const NameBinding &b = static_cast<const NameExpr &>(*s.target).binding;
         if (b.kind == NameBinding::Kind::Local || b.kind == NameBinding::Kind::Return) {
             *f.varSlots[b.slot] = std::move(value);
+            return;
+        }
+        if (b.kind == NameBinding::Kind::Field) {
+            f.me->field(b.slot) = std::move(value);
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include "vbscript/Engine.h"
 #include "vbscript/HostObject.h"
 #include "vbscript/Limits.h"
+#include "vbscript/ScriptObject.h"
 #include "vbscript/builtins/Builtins.h"
 
 #include <QElapsedTimer>
@@ -17,7 +18,6 @@
 
 namespace vbs {
 
-class ScriptObject;
 class ErrObject;
 struct InterpreterLink;
 
@@ -164,6 +164,7 @@ private:
 
     // Programs and globals (Interpreter.cpp).
     void dropGlobals();
+    void breakCycles();
     void loadProgram(std::shared_ptr<Program> program, Frame *localFrame);
     void hoist(const std::shared_ptr<Program> &program);
     GlobalEntry &defineGlobal(const QString &name);
@@ -203,13 +204,15 @@ private:
     Variant evalNew(const NewExpr &e, Frame &f);
     Variant evalMe(Frame &f);
     bool isHardTyped(const Expr &e);
-    // A local variable or a literal: its value can be read in place.
+    // A local variable, a field of Me or a literal: its value can be read in place.
     static const Variant *valueInPlace(const Expr &e, const Frame &f)
     {
         if (e.kind == Expr::Kind::Name) {
             const NameBinding &b = static_cast<const NameExpr &>(e).binding;
             if (b.kind == NameBinding::Kind::Local || b.kind == NameBinding::Kind::Return)
                 return f.varSlots[b.slot];
+            if (b.kind == NameBinding::Kind::Field)
+                return &f.me->field(b.slot);
             return nullptr;
         }
         if (e.kind == Expr::Kind::Literal)
@@ -230,12 +233,19 @@ private:
     // A variable a name stands for, or nullptr when it names something else.
     Variant *variableFor(const NameExpr &n, Frame &f, bool create);
     Variant objectOf(const MemberExpr &e, Frame &f);
+    // The object of obj.member read in place when obj is a local variable
+    // holding one (the call then keeps the object alive itself: *inPlace is
+    // set), else evaluated into `storage`.
+    const Variant &objectOf(const MemberExpr &e, Frame &f, Variant &storage, bool *inPlace);
     void evalArgs(const std::vector<ExprPtr> &args, Frame &f, ArgPack &pack);
     void writeBackElements(ArgPack &pack);
     // callerHoldsObject: `target` is the caller's own copy, which keeps the
     // object alive through the call (otherwise the call takes a reference).
+    // `site`, where given, is the member expression being called (its name
+    // is `member`): it remembers what the name was found to be.
     Variant callWithArgs(const Variant &target, const QString &member, HostObject::Access access,
-                         ArgPack &pack, const Variant &value, const Frame *f, bool callerHoldsObject = false);
+                         ArgPack &pack, const Variant &value, const Frame *f, bool callerHoldsObject = false,
+                         const MemberExpr *site = nullptr);
     Variant invokeTarget(const Expr &target, Frame &f, HostObject::Access access, ArgPack &pack,
                          const Variant &value);
     Variant invokeName(const NameExpr &n, Frame &f, HostObject::Access access, ArgPack &pack,
@@ -244,10 +254,18 @@ private:
                        ArgPack &pack, const Variant &value, bool callerHoldsObject = false);
     Variant invokeMember(ScriptObject &object, const QString &lower, HostObject::Access access,
                          ArgPack &pack, const Variant &value, bool fromInside);
+    Variant invokeMember(ScriptObject &object, const MemberLookup &found, HostObject::Access access,
+                         ArgPack &pack, const Variant &value, bool fromInside);
+    static MemberLookup findMember(const ClassDef &cls, const QString &lower);
     Variant indexOrDefault(const Variant &container, HostObject::Access access, ArgPack &pack,
                            const Variant &value, Variant *storage, const Frame *f);
     // Procedure calls (InterpreterProcedures.cpp).
     Variant callProcedure(const Procedure &proc, ScriptObject *me, ArgPack &pack);
+    // Binds the arguments to the first parameters (ByRef or a copy).
+    static void bindArguments(const Procedure &proc, ArgPack &pack, ProcedureSlots &locals);
+    // A procedure without parameters.
+    Variant callWithoutArguments(const Procedure &proc, ScriptObject *me);
+    void callWithAssignedValue(const Procedure &proc, ScriptObject &object, ArgPack &pack, const Variant &value);
     static ScriptError wrongArgumentCount(const Procedure &proc);
     const Procedure *globalProcedure(const Expr &target);
     static bool passesArgumentsDirectly(const Procedure &proc, const std::vector<ExprPtr> &args,

@@ -326,6 +326,8 @@ Variant Interpreter::evalName(const NameExpr &n, Frame &f)
     const NameBinding &b = n.binding;
     if (b.kind == NameBinding::Kind::Local || b.kind == NameBinding::Kind::Return)
         return *f.varSlots[b.slot];
+    if (b.kind == NameBinding::Kind::Field)
+        return f.me->field(b.slot);
     return valueOfResolved(resolveName(n, f, false), n, f);
 }
 
@@ -368,12 +370,19 @@ Variant Interpreter::invokeName(const NameExpr &n, Frame &f, Access access, ArgP
     GlobalEntry &e = *r.entry;
     switch (e.kind) {
     case GlobalEntry::Kind::Procedure:
-        if (isAssignment(access))
-            raiseError(ErrorCode::IllegalAssignment);
+        if (isAssignment(access)) {
+            // `S = 1` for a Sub runs S (as Windows does); a Function's name takes no value.
+            if (e.procedure->kind != Procedure::Kind::Sub)
+                raiseError(ErrorCode::IllegalAssignment);
+            callProcedure(*e.procedure, nullptr, pack);
+            return Variant();
+        }
         return callProcedure(*e.procedure, nullptr, pack);
     case GlobalEntry::Kind::Builtin:
         if (isAssignment(access))
             raiseError(ErrorCode::IllegalAssignment);
+        if (access == Access::Call && e.builtin->refusedAsStatement)
+            raiseError(ErrorCode::UnsupportedAutomationType);
         return callBuiltin(*e.builtin, pack);
     case GlobalEntry::Kind::EngineBuiltin:
         if (isAssignment(access))
@@ -412,11 +421,41 @@ Variant Interpreter::objectOf(const MemberExpr &e, Frame &f)
     return object;
 }
 
+const Variant &Interpreter::objectOf(const MemberExpr &e, Frame &f, Variant &storage, bool *inPlace)
+{
+    if (e.object) {
+        const Variant *local = valueInPlace(*e.object, f);
+        if (local && local->isObject() && !local->isNothing()) {
+            *inPlace = true;
+            return *local;
+        }
+    }
+    *inPlace = false;
+    storage = objectOf(e, f);
+    return storage;
+}
+
 Variant Interpreter::evalMember(const MemberExpr &e, Frame &f)
 {
-    const Variant object = objectOf(e, f);
+    Variant storage;
+    bool inPlace = false;
+    const Variant &object = objectOf(e, f, storage, &inPlace);
+    // obj.Name read from a script object, the most common member use: a
+    // field, or a procedure without parameters, reached without the general
+    // call machinery (anything else, also what fails, goes through it).
+    if (ScriptObject *script = object.asObject()->asScriptObject()) {
+        const ClassDef &cls = script->classDef();
+        if (e.lookup.cls != &cls)
+            e.lookup = findMember(cls, e.lower);
+        const bool inside = f.me && &f.me->classDef() == &cls;
+        if (e.lookup.field >= 0 && (inside || cls.fields[size_t(e.lookup.field)].isPublic))
+            return script->field(e.lookup.field);
+        const ClassMember *member = e.lookup.member;
+        if (member && member->get && (inside || member->isPublic) && member->get->params.empty())
+            return callWithoutArguments(*member->get, script);
+    }
     ArgPack none;
-    return callWithArgs(object, e.name, Access::Get, none, Variant(), &f, true);
+    return callWithArgs(object, e.name, Access::Get, none, Variant(), &f, !inPlace, &e);
 }
 
 // Built-in functions never write to their arguments: they get plain values,
@@ -602,8 +641,10 @@ Variant Interpreter::invokeTarget(const Expr &target, Frame &f, Access access, A
         return invokeName(static_cast<const NameExpr &>(target), f, access, pack, value);
     case Expr::Kind::Member: {
         const auto &m = static_cast<const MemberExpr &>(target);
-        const Variant object = objectOf(m, f);
-        return callWithArgs(object, m.name, access, pack, value, &f, true);
+        Variant storage;
+        bool inPlace = false;
+        const Variant &object = objectOf(m, f, storage, &inPlace);
+        return callWithArgs(object, m.name, access, pack, value, &f, !inPlace, &m);
     }
     case Expr::Kind::Me:
         return callWithArgs(evalMe(f), QString(), access, pack, value, &f);
@@ -615,7 +656,7 @@ Variant Interpreter::invokeTarget(const Expr &target, Frame &f, Access access, A
 }
 
 Variant Interpreter::callWithArgs(const Variant &target, const QString &member, Access access, ArgPack &pack,
-                                  const Variant &value, const Frame *f, bool callerHoldsObject)
+                                  const Variant &value, const Frame *f, bool callerHoldsObject, const MemberExpr *site)
 {
     if (!target.isObject())
         raiseError(ErrorCode::ObjectRequired);
@@ -623,8 +664,13 @@ Variant Interpreter::callWithArgs(const Variant &target, const QString &member, 
     if (!object)
         raiseError(ErrorCode::ObjectNotSet);
     if (ScriptObject *script = object->asScriptObject()) {
-        const bool inside = f && f->me && &f->me->classDef() == &script->classDef();
-        return invokeMember(*script, member.toLower(), access, pack, value, inside);
+        const ClassDef &cls = script->classDef();
+        const bool inside = f && f->me && &f->me->classDef() == &cls;
+        if (!site)
+            return invokeMember(*script, member.toLower(), access, pack, value, inside);
+        if (site->lookup.cls != &cls)
+            site->lookup = findMember(cls, site->lower);
+        return invokeMember(*script, site->lookup, access, pack, value, inside);
     }
     return invokeHost(object, member, access, pack, value, callerHoldsObject);
 }
@@ -763,9 +809,11 @@ void Interpreter::assignTarget(const Expr &target, const Variant &value, bool is
     }
     case Expr::Kind::Member: {
         const auto &m = static_cast<const MemberExpr &>(target);
-        const Variant object = objectOf(m, f);
+        Variant storage;
+        bool inPlace = false;
+        const Variant &object = objectOf(m, f, storage, &inPlace);
         ArgPack none;
-        callWithArgs(object, m.name, access, none, value, &f, true);
+        callWithArgs(object, m.name, access, none, value, &f, !inPlace, &m);
         return;
     }
     case Expr::Kind::Call: {
@@ -797,17 +845,36 @@ Variant Interpreter::callBuiltin(const Builtin &b, ArgPack &pack)
     return b.function(m_builtinState, Args(pack.values.data(), size_t(n)));
 }
 
+MemberLookup Interpreter::findMember(const ClassDef &cls, const QString &lower)
+{
+    MemberLookup found;
+    found.cls = &cls;
+    const QString &key = lower.isEmpty() ? cls.defaultMember : lower;
+    if (key.isEmpty())
+        return found;
+    if (const auto it = cls.fieldIndex.constFind(key); it != cls.fieldIndex.constEnd()) {
+        found.field = *it;
+        return found;
+    }
+    if (const auto it = cls.members.constFind(key); it != cls.members.constEnd())
+        found.member = &*it;
+    return found;
+}
+
 Variant Interpreter::invokeMember(ScriptObject &object, const QString &lower, Access access, ArgPack &pack,
                                   const Variant &value, bool fromInside)
 {
+    return invokeMember(object, findMember(object.classDef(), lower), access, pack, value, fromInside);
+}
+
+Variant Interpreter::invokeMember(ScriptObject &object, const MemberLookup &found, Access access, ArgPack &pack,
+                                  const Variant &value, bool fromInside)
+{
     const ClassDef &cls = object.classDef();
-    const QString &key = lower.isEmpty() ? cls.defaultMember : lower;
-    if (key.isEmpty())
-        raiseError(ErrorCode::NoSuchMember);
-    if (const auto it = cls.fieldIndex.constFind(key); it != cls.fieldIndex.constEnd()) {
-        if (!cls.fields[size_t(*it)].isPublic && !fromInside)
+    if (found.field >= 0) {
+        if (!cls.fields[size_t(found.field)].isPublic && !fromInside)
             raiseError(ErrorCode::NoSuchMember);
-        Variant &slot = object.field(*it);
+        Variant &slot = object.field(found.field);
         if (pack.size() > 0)
             return indexOrDefault(slot, access, pack, value, &slot, nullptr);
         if (isAssignment(access)) {
@@ -816,14 +883,16 @@ Variant Interpreter::invokeMember(ScriptObject &object, const QString &lower, Ac
         }
         return slot;
     }
-    const auto it = cls.members.constFind(key);
-    if (it == cls.members.constEnd() || (!it->isPublic && !fromInside))
+    const ClassMember *it = found.member;
+    if (!it || (!it->isPublic && !fromInside))
         raiseError(ErrorCode::NoSuchMember);
     if (!isAssignment(access)) {
         const Procedure *proc = it->get;
         if (!proc)
             raiseError(ErrorCode::WrongArgumentCount);
-        if (proc->params.empty() && pack.size() > 0) {
+        // p.Items(i) on a Property Get without parameters indexes what it
+        // returns; a Sub or Function called so has the wrong count (450).
+        if (proc->params.empty() && pack.size() > 0 && proc->kind == Procedure::Kind::PropertyGet) {
             ArgPack none;
             const Variant inner = callProcedure(*proc, &object, none);
             return indexOrDefault(inner, access, pack, value, nullptr, nullptr);
@@ -835,15 +904,7 @@ Variant Interpreter::invokeMember(ScriptObject &object, const QString &lower, Ac
         raiseError(ErrorCode::WrongArgumentCount);
     if (proc->kind == Procedure::Kind::PropertySet && !value.isObject())
         raiseError(ErrorCode::ObjectRequired);
-    ArgPack withValue;
-    const int n = pack.size();
-    withValue.values.resize(n + 1);
-    withValue.refs.resize(n + 1);
-    for (int i = 0; i < n; ++i)
-        withValue.refs[i] = pack.refs[i];
-    withValue.values[n] = value;
-    withValue.refs[n] = &withValue.values[n];
-    callProcedure(*proc, &object, withValue);
+    callWithAssignedValue(*proc, object, pack, value);
     return Variant();
 }
 
@@ -879,8 +940,13 @@ void Interpreter::runTerminate(ScriptObject &object)
         EntryGuard entry(*this);
         ArgPack none;
         callProcedure(*terminate, &object, none);
+    } catch (const ScriptError &e) {
+        // Errors in Class_Terminate are not reported anywhere. It runs where
+        // nothing may be thrown (a value being released), so a stop is kept
+        // requested: the script ends at its next statement.
+        if (e.number() == kStoppedErrorNumber)
+            requestStop();
     } catch (...) {
-        // Errors in Class_Terminate are not reported anywhere.
     }
 }
 

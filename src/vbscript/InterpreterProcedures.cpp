@@ -69,18 +69,42 @@ ScriptError Interpreter::wrongArgumentCount(const Procedure &proc)
                            + QLatin1Char('\''));
 }
 
-Variant Interpreter::callProcedure(const Procedure &proc, ScriptObject *me, ArgPack &pack)
+void Interpreter::bindArguments(const Procedure &proc, ArgPack &pack, ProcedureSlots &locals)
 {
-    if (pack.size() != int(proc.params.size()))
-        throw wrongArgumentCount(proc);
-    ProcedureSlots locals(proc.slotCount);
     for (int i = 0; i < pack.size(); ++i) {
         if (proc.params[size_t(i)].byVal)
             locals.value(i) = *pack.refs[i];
         else
             locals.bind(i, pack.refs[i]);
     }
+}
+
+Variant Interpreter::callProcedure(const Procedure &proc, ScriptObject *me, ArgPack &pack)
+{
+    if (pack.size() != int(proc.params.size()))
+        throw wrongArgumentCount(proc);
+    ProcedureSlots locals(proc.slotCount);
+    bindArguments(proc, pack, locals);
     return runProcedure(proc, me, locals);
+}
+
+Variant Interpreter::callWithoutArguments(const Procedure &proc, ScriptObject *me)
+{
+    ProcedureSlots locals(proc.slotCount);
+    return runProcedure(proc, me, locals);
+}
+
+// A Property Let or Set: the arguments, then the assigned value, always as a copy.
+void Interpreter::callWithAssignedValue(const Procedure &proc, ScriptObject &object, ArgPack &pack,
+                                        const Variant &value)
+{
+    const int n = pack.size();
+    if (n + 1 != int(proc.params.size()))
+        throw wrongArgumentCount(proc);
+    ProcedureSlots locals(proc.slotCount);
+    bindArguments(proc, pack, locals);
+    locals.value(n) = value;
+    runProcedure(proc, &object, locals);
 }
 
 // The script procedure a call's target names globally, or nullptr.

@@ -313,12 +313,16 @@ private:
             ++m_pos;
         }
         token.kind = TokenKind::Literal;
-        // "&hFFFF" is the 16-bit pattern -1; "&hFFFF&" is 65535, and "&h10&"
-        // still an Integer: the '&' only widens what does not fit.
-        if (forceLong ? value <= 0x7FFF : value <= 0xFFFF)
+        // "&hFFFF" is the 16-bit pattern -1; "&hFFFF&" is 65535. Longer
+        // patterns are 32-bit, and a value that fits 16 bits is an Integer
+        // however it was written: "&h10&" and "&hFFFFFFFF&" (-1) too.
+        const qint32 wide = qint32(quint32(value));
+        if (!forceLong && value <= 0xFFFF)
             token.value = Variant::fromInteger(qint16(quint16(value)));
+        else if (wide >= -32768 && wide <= 32767)
+            token.value = Variant::fromInteger(qint16(wide));
         else
-            token.value = Variant::fromLong(qint32(quint32(value)));
+            token.value = Variant::fromLong(wide);
         return true;
     }
 

@@ -14,8 +14,18 @@ qint64 MemoryCount::finish()
     return m_total;
 }
 
+void MemoryCount::addObject(const HostObject &object)
+{
+    if (firstVisit(&object)) {
+        m_total += kObjectBytes;
+        object.countMemory(*this);
+    }
+}
+
 void MemoryCount::countOne(const Variant &value)
 {
+    if (onReference && (value.isArray() || value.isObject()))
+        onReference(value);
     if (value.isString()) {
         const QString &text = value.asString();
         // An unshared string is reachable from this one value only.
@@ -31,11 +41,8 @@ void MemoryCount::countOne(const Variant &value)
                 m_pending.push_back(&element);
         }
     } else if (value.isObject()) {
-        const HostObject *object = value.asObject().get();
-        if (object && firstVisit(object)) {
-            m_total += kObjectBytes;
-            object->countMemory(*this);
-        }
+        if (const HostObject *object = value.asObject().get())
+            addObject(*object);
     }
 }
 

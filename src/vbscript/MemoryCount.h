@@ -4,9 +4,12 @@
 
 #include <QSet>
 
+#include <functional>
 #include <vector>
 
 namespace vbs {
+
+class HostObject;
 
 // Adds up the memory behind Variants: each string, array and object once,
 // however many variables share it. Walks with a list, not recursion, so deep
@@ -19,9 +22,14 @@ public:
     static constexpr qint64 kObjectBytes = 96;
 
     void add(const Variant &value) { m_pending.push_back(&value); }
+    // An object no Variant may hold (counted once, like any other).
+    void addObject(const HostObject &object);
     void addBytes(qint64 bytes) { m_total += bytes; }
     // Counts everything added (and what it holds); returns the total so far.
     qint64 finish();
+    // Told of every value holding an object or an array that the walk meets,
+    // each time it meets one (what it holds is still walked once).
+    std::function<void(const Variant &)> onReference;
 
 private:
     void countOne(const Variant &value);

@@ -153,9 +153,15 @@ private:
         Parser &parser;
     };
 
+    // An allocation's cost beyond its own size (header, rounding).
+    static constexpr qint64 kAllocationBytes = 16;
+
+    void noteAllocated(qint64 bytes) { m_program->estimatedBytes += bytes + kAllocationBytes; }
+
     template <typename T>
     std::unique_ptr<T> makeNode(const Token &at)
     {
+        noteAllocated(qint64(sizeof(T)));
         auto node = std::make_unique<T>();
         node->line = at.line;
         node->column = at.column;
@@ -169,6 +175,7 @@ private:
         auto n = makeNode<NameExpr>(at);
         n->name = text;
         n->lower = text.toLower();
+        noteAllocated(qint64(text.size()) * 4); // the name in two spellings
         if (m_proc)
             m_procNames.push_back(n.get());
         else
@@ -921,6 +928,7 @@ private:
         if (m_proc)
             failAt(start, ErrorCode::ExpectedStatement);
         auto proc = std::make_unique<Procedure>();
+        noteAllocated(qint64(sizeof(Procedure)));
         proc->line = start.line;
         proc->column = start.column;
         proc->isPublic = isPublic;
@@ -1020,6 +1028,7 @@ private:
         if (m_class || m_proc)
             failAt(start, ErrorCode::ExpectedStatement);
         auto cls = std::make_unique<ClassDef>();
+        noteAllocated(qint64(sizeof(ClassDef)));
         const Token &nameToken = peek();
         cls->name = expectName();
         cls->lower = cls->name.toLower();
@@ -1308,6 +1317,7 @@ private:
     template <typename T>
     std::unique_ptr<T> makeNode(const Token &at, Expr::Kind kind)
     {
+        noteAllocated(qint64(sizeof(T)));
         auto node = std::make_unique<T>(kind);
         node->line = at.line;
         node->column = at.column;
@@ -1339,7 +1349,7 @@ private:
                 next();
                 auto call = makeNode<CallExpr>(t);
                 call->spaceBeforeParen = t.spaceBefore;
-                call->target = std::move(e);
+                call->target = unwrapParenthesisedName(std::move(e));
                 call->args = parseArgumentList(true);
                 int childDepth = call->target->depth;
                 for (const ExprPtr &a : call->args)
@@ -1351,6 +1361,19 @@ private:
                 return e;
             }
         }
+    }
+
+    // In `(F)(x)` the parenthesised name is what is called, with x.
+    static ExprPtr unwrapParenthesisedName(ExprPtr e)
+    {
+        const Expr *inner = e.get();
+        while (inner->kind == Expr::Kind::Paren)
+            inner = static_cast<const ParenExpr *>(inner)->inner.get();
+        if (inner == e.get() || inner->kind != Expr::Kind::Name)
+            return e;
+        while (e->kind == Expr::Kind::Paren)
+            e = std::move(static_cast<ParenExpr *>(e.get())->inner);
+        return e;
     }
 
     static bool canBeCalled(const Expr &e)

@@ -10,6 +10,7 @@ ScriptObject::ScriptObject(const ClassDef &cls, std::shared_ptr<const Program> p
     : m_class(cls), m_program(std::move(program)), m_link(std::move(link)), m_fields(cls.fields.size())
 {
     memory::noteMade(MemoryCount::kObjectBytes + qint64(m_fields.size()) * qint64(sizeof(Variant)));
+    m_link->live.insert(this);
     for (size_t i = 0; i < cls.fields.size(); ++i) {
         const FieldDef &f = cls.fields[i];
         if (!f.isArray)
@@ -28,6 +29,12 @@ void ScriptObject::countMemory(MemoryCount &count) const
     count.addBytes(qint64(m_fields.size()) * qint64(sizeof(Variant)));
     for (const Variant &field : m_fields)
         count.add(field);
+}
+
+void ScriptObject::dropFields()
+{
+    std::vector<Variant> fields(m_fields.size());
+    fields.swap(m_fields); // the object stays usable while the old values go
 }
 
 std::shared_ptr<ScriptObject> ScriptObject::create(const ClassDef &cls, std::shared_ptr<const Program> program,
@@ -49,6 +56,7 @@ void ScriptObject::release(ScriptObject *object)
         link->pendingRelease.pop_back();
         if (link->interpreter && next->m_class.terminate)
             link->interpreter->runTerminate(*next);
+        link->live.erase(next);
         delete next;
     }
     link->releasing = false;

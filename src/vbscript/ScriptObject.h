@@ -4,6 +4,7 @@
 #include "vbscript/HostObject.h"
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace vbs {
@@ -19,6 +20,9 @@ struct InterpreterLink {
     // released one after another instead of recursively (long chains).
     std::vector<ScriptObject *> pendingRelease;
     bool releasing = false;
+    // Every script object alive, also those no variable reaches any more
+    // (objects that point at each other): all count against the budget.
+    std::unordered_set<const ScriptObject *> live;
 };
 
 // An instance of a script Class.
@@ -37,6 +41,8 @@ public:
     bool hasMember(const QString &name) const override;
     Variant invoke(const QString &name, Access access, Args args, const Variant &value) override;
     void countMemory(MemoryCount &count) const override;
+    // Empties the fields, which lets go of what they hold (breaks cycles).
+    void dropFields();
 
 private:
     ScriptObject(const ClassDef &cls, std::shared_ptr<const Program> program,

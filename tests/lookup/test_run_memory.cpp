@@ -21,6 +21,14 @@ const QString countingScript = QStringLiteral(
     "  GetTagInfo = Array(True, a)\n"
     "End Function\n");
 
+QStringList keysOf(const vbs::Dictionary &dictionary)
+{
+    QStringList keys;
+    for (const vbs::Variant &key : dictionary.keys())
+        keys.append(key.asString());
+    return keys;
+}
+
 QString line(int lookups, const QString &first)
 {
     return QStringLiteral("lookup %1 of a run that began with %2").arg(lookups).arg(first);
@@ -37,6 +45,8 @@ private slots:
     void keptForSingleLookupsUntilBackAtTheFileList();
     void boundsDropTheOldest_data();
     void boundsDropTheOldest();
+    void nestedValuesCount_data();
+    void nestedValuesCount();
 
 private:
     static void setUp(LookupWindowFixture &f, const QStringList &artists);
@@ -85,38 +95,72 @@ void RunMemoryTest::keptForSingleLookupsUntilBackAtTheFileList()
 void RunMemoryTest::boundsDropTheOldest_data()
 {
     QTest::addColumn<qint32>("maxEntries");
-    QTest::addColumn<qint64>("maxTextBytes");
+    QTest::addColumn<qint64>("maxBytes");
     QTest::addColumn<QStringList>("items"); // stored under keys k1, k2, ... in order
     QTest::addColumn<QStringList>("keptKeys");
 
-    const QString ten(10, u'x'); // 20 bytes, and 4 for a two-letter key
-    QTest::newRow("within both bounds") << 3 << qint64(100) << QStringList{ten, ten, ten}
+    const QString text(1000, u'x'); // 2,000 bytes of UTF-16 and a little for its block and key
+    QTest::newRow("within both bounds") << 3 << qint64(10000) << QStringList{text, text, text}
                                         << QStringList{"k1", "k2", "k3"};
-    QTest::newRow("too many entries") << 2 << qint64(1000) << QStringList{"a", "b", "c", "d"}
+    QTest::newRow("too many entries") << 2 << qint64(100000) << QStringList{"a", "b", "c", "d"}
                                       << QStringList{"k3", "k4"};
-    QTest::newRow("too much text") << 100 << qint64(50) << QStringList{ten, ten, ten}
+    QTest::newRow("too much text") << 100 << qint64(5000) << QStringList{text, text, text}
                                    << QStringList{"k2", "k3"};
-    QTest::newRow("one item larger than the bound") << 100 << qint64(50)
-                                                    << QStringList{"a", QString(30, u'y')}
+    QTest::newRow("one item larger than the bound") << 100 << qint64(5000)
+                                                    << QStringList{"a", QString(3000, u'y')}
                                                     << QStringList{};
 }
 
 void RunMemoryTest::boundsDropTheOldest()
 {
     QFETCH(qint32, maxEntries);
-    QFETCH(qint64, maxTextBytes);
+    QFETCH(qint64, maxBytes);
     QFETCH(QStringList, items);
     QFETCH(QStringList, keptKeys);
 
-    RunMemory memory({maxEntries, maxTextBytes});
+    RunMemory memory({maxEntries, maxBytes});
     auto &dictionary = static_cast<vbs::Dictionary &>(*memory.dictionary());
     for (int i = 0; i < items.size(); ++i)
         dictionary.setItem(QStringLiteral("k%1").arg(i + 1), items[i]);
     memory.trim();
-    QStringList kept;
-    for (const vbs::Variant &key : dictionary.keys())
-        kept.append(key.asString());
-    QCOMPARE(kept, keptKeys);
+    QCOMPARE(keysOf(dictionary), keptKeys);
+}
+
+// What arrays and dictionaries hold counts at any depth: three entries of
+// four 1,000-character strings each (about 8 KB) against a 20 KB bound.
+void RunMemoryTest::nestedValuesCount_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::newRow("array") << "array";
+    QTest::newRow("array in an array") << "array in an array";
+    QTest::newRow("dictionary") << "dictionary";
+    QTest::newRow("dictionary in an array") << "dictionary in an array";
+}
+
+void RunMemoryTest::nestedValuesCount()
+{
+    QFETCH(QString, shape);
+    auto entry = [&](int n) {
+        std::vector<vbs::Variant> strings;
+        for (int i = 0; i < 4; ++i)
+            strings.emplace_back(QString(1000, QChar(u'a' + n)) + QString::number(i));
+        if (shape == "array")
+            return vbs::Variant::fromList(strings);
+        if (shape == "array in an array")
+            return vbs::Variant::fromList({vbs::Variant(1), vbs::Variant::fromList(strings)});
+        vbs::ObjectRef inner = vbs::makeDictionary();
+        for (size_t i = 0; i < strings.size(); ++i)
+            static_cast<vbs::Dictionary &>(*inner).setItem(vbs::Variant(int(i)), strings[i]);
+        if (shape == "dictionary")
+            return vbs::Variant(inner);
+        return vbs::Variant::fromList({vbs::Variant(inner)});
+    };
+    RunMemory memory({100, 20000});
+    auto &dictionary = static_cast<vbs::Dictionary &>(*memory.dictionary());
+    for (int n = 1; n <= 3; ++n)
+        dictionary.setItem(QStringLiteral("k%1").arg(n), entry(n));
+    memory.trim();
+    QCOMPARE(keysOf(dictionary), (QStringList{"k2", "k3"}));
 }
 
 QTEST_MAIN(RunMemoryTest)

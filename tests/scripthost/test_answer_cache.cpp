@@ -191,7 +191,8 @@ private slots:
     }
 
     // Three answers of about 1000 bytes fit in 3500: the fourth pushes out the
-    // one used least recently; one larger than the whole bound is not kept.
+    // one used least recently; one larger than half the bound is not kept
+    // and pushes nothing out.
     void boundedLeastRecentlyUsedFirst()
     {
         AnswerCache cache(3500);
@@ -208,6 +209,9 @@ private slots:
 
         cache.store(get(base + "huge"), answer(4000));
         QVERIFY(!cache.find(get(base + "huge")));
+        cache.store(get(base + "large"), answer(2000));
+        QVERIFY(!cache.find(get(base + "large")));
+        QVERIFY(cache.find(get(base + "c")));
         QVERIFY(cache.find(get(base + "d")));
     }
 };

@@ -9,6 +9,7 @@
 #include "common/TestTune.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -16,6 +17,8 @@
 
 #include <bit>
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,6 +82,7 @@ private slots:
     void matchesFpcalc();
     void scriptsGetFingerprintAndDuration();
     void undecodableFileRaisesAClearError();
+    void onlyRegularFilesAreRead();
 
 private:
     QTemporaryDir m_dir;
@@ -153,6 +157,24 @@ void TestAudioFingerprint::undecodableFileRaisesAClearError()
         runCScriptFunction(QString("F = %1(\"%2\")").arg(call, m_dir.filePath("missing.mp3")), &error);
         QCOMPARE(error.number, 5);
         QVERIFY2(error.description.startsWith("Cannot decode"), qPrintable(error.description));
+    }
+}
+
+// A FIFO named like an MP3 (nothing ever writes to it) or a folder is
+// refused at once, with the reason, instead of blocking the script.
+void TestAudioFingerprint::onlyRegularFilesAreRead()
+{
+    const QString fifo = m_dir.filePath("pipe.mp3");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = m_dir.filePath("folder.mp3");
+    QVERIFY(QDir().mkdir(folder));
+    for (const QString &path : {fifo, folder}) {
+        for (const QString &call : {"Fingerprint", "Duration"}) {
+            vbs::ErrorInfo error;
+            runCScriptFunction(QString("F = %1(\"%2\")").arg(call, path), &error);
+            QCOMPARE(error.number, 5);
+            QVERIFY2(error.description.contains("not a regular file"), qPrintable(error.description));
+        }
     }
 }
 

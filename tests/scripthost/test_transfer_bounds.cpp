@@ -10,6 +10,7 @@
 #include "scripthost/ScriptHost.h"
 #include "scripthost/browser/Web.h"
 
+#include "vbscript/Coerce.h"
 #include "vbscript/Engine.h"
 
 #include <QFile>
@@ -27,6 +28,9 @@ constexpr qint64 kMiB = 1024 * 1024;
 // The bound the issue of a runaway download is measured against: the
 // default 50 MB limit, twice over, plus the test program itself.
 constexpr qint64 kMemoryBound = 150 * kMiB;
+
+// A body just within the default 50 MB limit, in whole 16-byte lines.
+constexpr qint64 kAnswerAtTheLimit = 50 * kMiB - 4096;
 
 // The process's peak resident memory. Linux lets a process restart its
 // peak ("5" into clear_refs), so each case is measured on its own; where
@@ -94,6 +98,30 @@ QByteArray gzipBomb(int megabytes)
     return bomb;
 }
 
+// Streams `size` bytes of UTF-8 text with their Content-Length, as a server
+// sends a large page, without holding the body here.
+void sizedBody(QTcpSocket *socket, qint64 size)
+{
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: "
+                  + QByteArray::number(size) + "\r\nConnection: close\r\n\r\n");
+    const QByteArray chunk = QByteArray("line of text \xC3\xA9\n").repeated(16 * 1024);
+    QPointer<QTcpSocket> guard(socket);
+    auto left = std::make_shared<qint64>(size);
+    auto feed = [guard, chunk, left] {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState || guard->bytesToWrite() >= kMiB)
+            return;
+        if (*left <= 0) {
+            guard->disconnectFromHost();
+            return;
+        }
+        const qint64 n = qMin<qint64>(*left, chunk.size());
+        guard->write(chunk.constData(), n);
+        *left -= n;
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+    feed();
+}
+
 // Streams a body until the client goes away; no Content-Length.
 void endlessBody(QTcpSocket *socket)
 {
@@ -153,6 +181,9 @@ private slots:
             [this, bomb] {
                 server = new WebTestServer;
                 server->on("/endless", [](QTcpSocket *s, const WebTestServer::Request &) { endlessBody(s); });
+                server->on("/limit", [](QTcpSocket *s, const WebTestServer::Request &) {
+                    sizedBody(s, kAnswerAtTheLimit);
+                });
                 server->on("/bomb", [bomb](QTcpSocket *s, const WebTestServer::Request &) {
                     s->write(WebTestServer::answer(200, "text/html", bomb, "Content-Encoding: gzip\r\n"));
                     s->disconnectFromHost();
@@ -216,6 +247,34 @@ private slots:
         }
         const qint64 peak = PeakMemory::bytes();
         QVERIFY2(error.contains("than the 50 MB allowed"), qPrintable(error));
+        QVERIFY2(peak < kMemoryBound, qPrintable(QString("peak %1 MB (%2 MB before)").arg(peak / kMiB).arg(before / kMiB)));
+    }
+
+    // An answer just within the 50 MB limit, read as text: the bytes give way
+    // to the text as it is decoded, and the text is held once however often
+    // the script reads it, instead of bytes and text side by side.
+    void answerAtTheLimitIsHeldOnce()
+    {
+        PeakMemory::restart();
+        const qint64 before = PeakMemory::bytes();
+        QString result;
+        {
+            ScriptHost host;
+            vbs::Engine engine;
+            host.prepare(engine);
+            const bool ok = engine.addCode("Set x = CreateObject(\"MSXML2.XMLHTTP\")\nx.open \"GET\", "
+                                           + quoted(server->address("/limit")) + ", False\nx.send\n"
+                                           "s = x.responseText\nt = x.responseText\n"
+                                           "result = Len(s) & \" \" & (s = t) & \" \" & Right(s, 3)");
+            QVERIFY2(ok, qPrintable(engine.lastError().description));
+            vbs::Variant value;
+            QVERIFY(engine.evaluate("result", &value));
+            result = vbs::toString(value);
+        }
+        const qint64 peak = PeakMemory::bytes();
+        // Each 16-byte line is 15 characters: "line of text ", an e acute, a line feed.
+        const qint64 lines = (kAnswerAtTheLimit) / 16;
+        QCOMPARE(result, QString("%1 True %2").arg(lines * 15).arg(QString::fromUtf8(" \xC3\xA9\n")));
         QVERIFY2(peak < kMemoryBound, qPrintable(QString("peak %1 MB (%2 MB before)").arg(peak / kMiB).arg(before / kMiB)));
     }
 };

@@ -6,6 +6,10 @@
 
 #include <mpg123.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -33,6 +37,29 @@ off_t seekBuffered(void *file, off_t offset, int whence)
     return ftello(static_cast<std::FILE *>(file));
 }
 
+// Opens a regular file for reading. Opening does not wait (a FIFO without a
+// writer would block the open itself, and no stop reaches a blocked call);
+// what is no regular file (FIFO, device, folder) is refused.
+std::FILE *openRegularFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        fail(path, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        fail(path, QStringLiteral("not a regular file"));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE *file = ::fdopen(fd, "rb");
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        fail(path, QString::fromLocal8Bit(std::strerror(error)));
+    }
+    return file;
+}
+
 } // namespace
 
 void Mp3Decoder::HandleDeleter::operator()(mpg123_handle_struct *handle) const
@@ -48,9 +75,7 @@ void Mp3Decoder::FileCloser::operator()(std::FILE *file) const
 
 Mp3Decoder::Mp3Decoder(const QString &path)
 {
-    m_file.reset(std::fopen(QFile::encodeName(path).constData(), "rbe"));
-    if (!m_file)
-        fail(path, QString::fromLocal8Bit(std::strerror(errno)));
+    m_file.reset(openRegularFile(path));
     std::setvbuf(m_file.get(), nullptr, _IOFBF, 64 * 1024);
 
     int error = MPG123_OK;

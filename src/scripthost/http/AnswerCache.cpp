@@ -62,8 +62,10 @@ void AnswerCache::store(const HttpRequest &request, const HttpResponse &response
     const std::optional<QByteArray> key = keyOf(request);
     if (!key || !response.completed() || response.status != 200 || saysNoStore(response.header("Cache-Control")))
         return;
+    // An answer larger than half the bound would push out most others and is
+    // rarely asked for again; not keeping it also lets it go once read.
     const qint64 bytes = sizeOf(response) + key->size();
-    if (bytes > m_maxBytes)
+    if (bytes > m_maxBytes / 2)
         return;
     if (const auto old = m_index.constFind(*key); old != m_index.cend()) {
         m_bytes -= old.value()->bytes;

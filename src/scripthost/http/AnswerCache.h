@@ -15,8 +15,8 @@ class StatusSink;
 // address and the same request headers is answered from here, without a
 // request and without waiting for the host's turn. Only complete 200 answers
 // are kept, never one that the request or the answer marks
-// `Cache-Control: no-store`. Bounded by the bytes held; the entry used least
-// recently goes first. A run is what the run memory of scripts lives for.
+// `Cache-Control: no-store`, nor one larger than half the bound. Bounded by
+// the bytes held; the entry used least recently goes first. A run is what the run memory of scripts lives for.
 class AnswerCache
 {
 public:

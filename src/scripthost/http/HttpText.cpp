@@ -5,6 +5,9 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <utility>
+
 namespace HttpText {
 
 namespace {
@@ -74,12 +77,52 @@ QString decode(const QByteArray &bytes, const QByteArray &charset)
     return QString::fromUtf8(bytes);
 }
 
-QString decodeResponse(const HttpResponse &response, bool lookForHtmlMeta)
+QByteArray charsetOfResponse(const HttpResponse &response, bool lookForHtmlMeta)
 {
     QByteArray charset = charsetOfContentType(response.header("Content-Type"));
     if (charset.isEmpty() && lookForHtmlMeta)
         charset = charsetOfHtmlMeta(response.body);
-    return decode(response.body, charset);
+    return charset;
+}
+
+QString decodeResponse(const HttpResponse &response, bool lookForHtmlMeta)
+{
+    return decode(response.body, charsetOfResponse(response, lookForHtmlMeta));
+}
+
+bool isExactUtf8(const QByteArray &bytes, const QByteArray &charset)
+{
+    const QByteArray name = canonicalCharset(charset);
+    if (!name.isEmpty() && name != "utf-8" && name != "utf8")
+        return false;
+    // A UTF-16 mark is no valid UTF-8; a UTF-8 mark would be dropped from the text.
+    return !bytes.startsWith("\xEF\xBB\xBF") && QByteArrayView(bytes).isValidUtf8();
+}
+
+// Works from the end: each piece, cut where a character starts, is decoded
+// into its place in the text, then cut off the bytes, whose memory shrinks.
+QString takeUtf8(QByteArray &bytes)
+{
+    constexpr qsizetype kPiece = 1024 * 1024;
+    auto isContinuation = [](char c) { return (uchar(c) & 0xC0) == 0x80; };
+    qsizetype units = 0; // UTF-16 code units: a four-byte sequence makes two
+    for (const char c : std::as_const(bytes)) {
+        if (!isContinuation(c))
+            units += uchar(c) >= 0xF0 ? 2 : 1;
+    }
+    QString text(units, Qt::Uninitialized);
+    char16_t *end = reinterpret_cast<char16_t *>(text.data()) + units;
+    while (!bytes.isEmpty()) {
+        qsizetype start = qMax<qsizetype>(0, bytes.size() - kPiece);
+        while (start > 0 && isContinuation(bytes.constData()[start]))
+            --start;
+        const QString piece = QString::fromUtf8(QByteArrayView(bytes).sliced(start));
+        end -= piece.size();
+        std::copy_n(reinterpret_cast<const char16_t *>(piece.utf16()), piece.size(), end);
+        bytes.truncate(start);
+        bytes.squeeze();
+    }
+    return text;
 }
 
 } // namespace HttpText

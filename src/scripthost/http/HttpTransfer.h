@@ -40,6 +40,8 @@ public:
 
     bool isFinished() const { return m_finished; }
     const HttpResponse &response() const { return m_response; }
+    // The response moved out, once finished: its body then has one owner.
+    HttpResponse takeResponse() { return std::move(m_response); }
     // Bytes of the body received so far (all of it once finished).
     const QByteArray &bodySoFar() const { return m_response.body; }
     // Headers of the final answer arrived while the body may still be coming.

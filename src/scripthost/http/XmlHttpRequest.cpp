@@ -57,12 +57,11 @@ void XmlHttpRequest::registerMembers()
     });
     addProperty("responseText", [this] {
         requireDone();
-        const QByteArray type = m_response.header("Content-Type");
-        return vbs::Variant(HttpText::decodeResponse(m_response, !type.isEmpty() && HttpText::isHtml(type)));
+        return vbs::Variant(responseText());
     });
     addProperty("responseBody", [this] {
         requireDone();
-        return HttpVariant::byteArray(m_response.body);
+        return HttpVariant::byteArray(responseBytes());
     });
     addProperty("responseXML", [this] {
         requireDone();
@@ -99,7 +98,7 @@ void XmlHttpRequest::open(vbs::Args args)
 {
     abort();
     m_request = HttpRequest();
-    m_response = HttpResponse();
+    finishWith(HttpResponse());
     m_request.method = vbs::toString(args[0]).trimmed().toUpper().toLatin1();
     m_request.url = QUrl(vbs::toString(args[1]).trimmed());
     const QString scheme = m_request.url.scheme().toLower();
@@ -168,14 +167,37 @@ void XmlHttpRequest::onFinished(HttpTransfer *transfer)
     if (transfer != m_transfer)
         return;
     m_transfer = nullptr;
-    finishWith(transfer->response());
+    finishWith(transfer->takeResponse());
     transfer->deleteLater();
 }
 
-void XmlHttpRequest::finishWith(const HttpResponse &response)
+void XmlHttpRequest::finishWith(HttpResponse response)
 {
-    m_response = response;
+    m_response = std::move(response);
+    m_text.clear();
+    m_bodyIsText = false;
     m_readyState = 4;
+}
+
+// The answer is held in one form: its bytes, until the script asks for the
+// text; then, where the text gives the bytes back exactly (valid UTF-8), the
+// text alone, so that a large answer is not held twice.
+QString XmlHttpRequest::responseText()
+{
+    if (m_bodyIsText)
+        return m_text;
+    const QByteArray type = m_response.header("Content-Type");
+    const QByteArray charset = HttpText::charsetOfResponse(m_response, !type.isEmpty() && HttpText::isHtml(type));
+    if (!HttpText::isExactUtf8(m_response.body, charset))
+        return HttpText::decode(m_response.body, charset);
+    m_text = HttpText::takeUtf8(m_response.body);
+    m_bodyIsText = true;
+    return m_text;
+}
+
+QByteArray XmlHttpRequest::responseBytes() const
+{
+    return m_bodyIsText ? m_text.toUtf8() : m_response.body;
 }
 
 bool XmlHttpRequest::waitForResponse(int maxMilliseconds)
@@ -210,8 +232,9 @@ void XmlHttpRequest::requireDone() const
 vbs::Variant XmlHttpRequest::responseXml() const
 {
     auto document = std::make_shared<XmlDocument>(m_client);
-    if (!m_response.body.isEmpty())
-        document->loadBytes(m_response.body, m_response.finalUrl.toString());
+    const QByteArray bytes = responseBytes();
+    if (!bytes.isEmpty())
+        document->loadBytes(bytes, m_response.finalUrl.toString());
     return vbs::Variant(document);
 }
 

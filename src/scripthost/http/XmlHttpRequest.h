@@ -39,7 +39,9 @@ private:
     void open(vbs::Args args);
     void send(const vbs::Variant &body);
     void onFinished(HttpTransfer *transfer);
-    void finishWith(const HttpResponse &response);
+    void finishWith(HttpResponse response);
+    QString responseText();
+    QByteArray responseBytes() const;
     bool waitForResponse(int maxMilliseconds);
     void abort();
     void requireDone() const;
@@ -53,5 +55,7 @@ private:
     int m_readyState = 0;
     QPointer<HttpTransfer> m_transfer;
     HttpResponse m_response;
+    QString m_text;           // the answer's text, once it replaced the bytes
+    bool m_bodyIsText = false;
     int m_receiveTimeoutMs = 0;
 };

@@ -1,14 +1,20 @@
 #include "scripthost/run/RunMemory.h"
 
+#include "vbscript/MemoryCount.h"
 #include "vbscript/objects/Dictionary.h"
 
 #include <vector>
 
 namespace {
 
-qint64 textBytes(const vbs::Variant &value)
+// What one entry holds. Each entry is counted on its own, so a value two
+// entries share counts twice: the bound errs on the safe side.
+qint64 entryBytes(const vbs::Variant &key, const vbs::Variant &item)
 {
-    return value.isString() ? qint64(value.asString().size()) * 2 : 0;
+    vbs::MemoryCount count;
+    count.add(key);
+    count.add(item);
+    return count.finish();
 }
 
 } // namespace
@@ -24,14 +30,17 @@ void RunMemory::trim()
     auto &dictionary = static_cast<vbs::Dictionary &>(*m_dictionary);
     const std::vector<vbs::Variant> keys = dictionary.keys();
     const std::vector<vbs::Variant> items = dictionary.items();
+    std::vector<qint64> sizes(keys.size());
     qint64 bytes = 0;
-    for (size_t i = 0; i < keys.size(); ++i)
-        bytes += textBytes(keys[i]) + textBytes(items[i]);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        sizes[i] = entryBytes(keys[i], items[i]);
+        bytes += sizes[i];
+    }
     qint32 count = dictionary.count();
     for (size_t oldest = 0; oldest < keys.size(); ++oldest) {
-        if (count <= m_bounds.maxEntries && bytes <= m_bounds.maxTextBytes)
+        if (count <= m_bounds.maxEntries && bytes <= m_bounds.maxBytes)
             break;
-        bytes -= textBytes(keys[oldest]) + textBytes(items[oldest]);
+        bytes -= sizes[oldest];
         dictionary.remove(keys[oldest]);
         --count;
     }

@@ -10,15 +10,17 @@
 // list, and for one run of the script tool. Scripts that never touch it see
 // no difference.
 //
-// It is bounded by the number of entries and by the text it holds (string
-// keys and string items); past a bound the oldest entries go. The bound is
-// applied when a lookup starts (trim()), never in the middle of a script.
+// It is bounded by the number of entries and by the memory they hold: keys
+// and items with everything in them, arrays and dictionaries at any depth,
+// counted as the engine counts a script's memory. Past a bound the oldest
+// entries go. The bound is applied when a lookup starts (trim()), never in
+// the middle of a script.
 class RunMemory
 {
 public:
     struct Bounds {
         qint32 maxEntries = 10000;
-        qint64 maxTextBytes = 32 * 1024 * 1024; // UTF-16, as the engine holds text
+        qint64 maxBytes = 32 * 1024 * 1024;
     };
 
     explicit RunMemory(Bounds bounds);

@@ -56,6 +56,9 @@ Variant split(BuiltinState &, Args a)
     }
     const TextFinder finder(delimiter, cs);
     const QStringView text(s);
+    // Room for the few parts most splits give (a line into its fields)
+    // spares the list its first reallocations.
+    parts.reserve(limit > 0 ? std::min(size_t(8), size_t(limit)) : size_t(8));
     qsizetype from = 0;
     while (limit == -1 || qint32(parts.size()) < limit - 1) {
         const qsizetype at = finder.indexIn(text, from);
@@ -78,7 +81,8 @@ const VariantArray &oneDimensionArg(const Variant &v)
 
 // The text of each element: strings as they are, other values converted
 // into `converted` (a view stays valid when that vector grows: it points at
-// the string's characters, which do not move).
+// the string's characters, which do not move). A Null element is a type
+// mismatch (13), as on Windows.
 std::vector<QStringView> elementTexts(const std::vector<Variant> &elements, std::vector<QString> &converted)
 {
     std::vector<QStringView> texts;
@@ -87,6 +91,8 @@ std::vector<QStringView> elementTexts(const std::vector<Variant> &elements, std:
         if (element.isString()) {
             texts.emplace_back(element.asString());
         } else {
+            if (element.isNull())
+                raiseError(ErrorCode::TypeMismatch);
             converted.push_back(toConcatString(element));
             texts.emplace_back(converted.back());
         }

@@ -25,6 +25,9 @@ struct Builtin {
     int minArgs = 0;
     int maxArgs = 0; // -1: any number
     BuiltinFunction function = nullptr;
+    // Called as a statement (`Call CInt(1)`), Windows refuses it with 458:
+    // the numeric and date conversions return types a statement cannot drop.
+    bool refusedAsStatement = false;
 };
 
 // The built-in with this lower-case name, or nullptr. The interpreter checks

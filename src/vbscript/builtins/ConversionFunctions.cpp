@@ -16,9 +16,15 @@ Variant cDate(BuiltinState &, Args a) { return Variant::fromDate(toDate(a[0])); 
 Variant cBool(BuiltinState &, Args a) { return Variant(toBool(a[0])); }
 
 const NamedBuiltin kConversions[] = {
-    {"cstr", {1, 1, cStr}},   {"cdbl", {1, 1, cDbl}}, {"csng", {1, 1, cSng}},
-    {"cint", {1, 1, cInt}},   {"clng", {1, 1, cLng}}, {"cbyte", {1, 1, cByte}},
-    {"ccur", {1, 1, cCur}},   {"cdate", {1, 1, cDate}}, {"cbool", {1, 1, cBool}},
+    {"cstr", {1, 1, cStr}},
+    {"cdbl", {1, 1, cDbl, true}},
+    {"csng", {1, 1, cSng, true}},
+    {"cint", {1, 1, cInt, true}},
+    {"clng", {1, 1, cLng, true}},
+    {"cbyte", {1, 1, cByte, true}},
+    {"ccur", {1, 1, cCur, true}},
+    {"cdate", {1, 1, cDate, true}},
+    {"cbool", {1, 1, cBool}},
 };
 
 } // namespace

@@ -59,7 +59,8 @@ Variant right(BuiltinState &, Args a)
 
 Variant mid(BuiltinState &, Args a)
 {
-    // Both numbers are read (94 for a Null) before either is checked (5).
+    // A Null number is refused (94) before either is read (13) or checked (5).
+    refuseNull(a.subspan(1));
     const qint32 start = longArg(a[1]);
     const qint32 length = given(a, 2) ? longArg(a[2]) : -1;
     if (start < 1 || (given(a, 2) && length < 0))

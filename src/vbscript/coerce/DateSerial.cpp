@@ -105,9 +105,10 @@ QString toShortDate(double serial)
 QString toLongDate(double serial)
 {
     const Parts p = toParts(serial);
+    // en-US "dddd, MMMM d, yyyy": the day is not padded.
     return QStringLiteral("%1, %2 %3, %4")
-        .arg(QLatin1String(kWeekdays[p.weekday - 1]), QLatin1String(kMonths[p.month - 1]),
-             twoDigits(p.day))
+        .arg(QLatin1String(kWeekdays[p.weekday - 1]), QLatin1String(kMonths[p.month - 1]))
+        .arg(p.day)
         .arg(p.year);
 }
 

@@ -101,8 +101,10 @@ QString formatReal(double value, int significantDigits)
     const int count = int(digits.size());
 
     std::string out = negative ? "-" : "";
-    const bool fixed = exponent < significantDigits
-                       && (exponent >= 0 || (-exponent - 1 + count) <= significantDigits);
+    // Places after the point: up to a Double's 15 for Singles too, as
+    // Windows writes Rnd(0) as 0.01953125.
+    constexpr int kMostPlaces = 15;
+    const bool fixed = exponent < significantDigits && (exponent >= 0 || (-exponent - 1 + count) <= kMostPlaces);
     if (fixed && exponent >= 0) {
         if (count <= exponent + 1) {
             out += digits + std::string(exponent + 1 - count, '0');

@@ -11,7 +11,7 @@ namespace NumberText {
 
 // A floating value with `significantDigits` digits at most (15 for Double,
 // 7 for Single), trailing zeros dropped. Fixed notation while the value is
-// below 10^digits and needs no more than `digits` places after the point;
+// below 10^digits and needs no more than 15 places after the point;
 // otherwise the exponent form "1.5E+20" / "3.33333333333333E-02".
 QString formatReal(double value, int significantDigits);
 

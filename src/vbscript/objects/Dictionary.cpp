@@ -259,9 +259,11 @@ qint32 Dictionary::lastFoundFor(const Variant &key) const
 
 qint32 Dictionary::insert(const KeyView &view, const Variant &key, const Variant &item)
 {
+    if (m_entries.size() > size_t(DictionaryIndex::kMaxPositions))
+        raiseError(ErrorCode::OutOfMemory);
     const qint32 at = qint32(m_entries.size());
     m_entries.emplace_back(key, item, view.hash, view.kind, view.number, true);
-    m_index.insert(view.hash, at);
+    m_index.insert(view.hash, at, [this](qint32 position) { return m_entries[size_t(position)].hash; });
     ++m_count;
     memory::noteMade(kEntryBytes);
     return at;
@@ -338,7 +340,8 @@ void Dictionary::compact()
     m_index.clear();
     for (Entry &entry : m_entries) {
         if (entry.live) {
-            m_index.insert(entry.hash, qint32(kept.size()));
+            m_index.insert(entry.hash, qint32(kept.size()),
+                           [&kept](qint32 position) { return kept[size_t(position)].hash; });
             kept.push_back(std::move(entry));
         }
     }
@@ -370,7 +373,7 @@ void Dictionary::rename(const Variant &oldKey, const Variant &newKey)
     entry.hash = newView.hash;
     entry.kind = newView.kind;
     entry.number = newView.number;
-    m_index.insert(newView.hash, at);
+    m_index.insert(newView.hash, at, [this](qint32 position) { return m_entries[size_t(position)].hash; });
 }
 
 std::vector<Variant> Dictionary::keys() const

@@ -2,35 +2,27 @@
 
 namespace vbs {
 
-void DictionaryIndex::insert(size_t hash, qint32 position)
+void DictionaryIndex::place(size_t hash, qint32 position)
 {
-    // Keep at most half the slots taken (live or erased) so probes stay short.
-    if ((m_used + m_erased + 1) * 2 > m_slots.size())
-        grow();
-    place(tagOf(hash), position);
-    ++m_used;
-}
-
-void DictionaryIndex::place(quint32 tag, qint32 position)
-{
-    size_t i = tag & m_mask;
-    while (m_slots[i].position >= 0)
+    size_t i = startOf(hash) & m_mask;
+    while (m_slots[i] > kErased)
         i = (i + 1) & m_mask;
-    if (m_slots[i].position == kErased)
+    if (m_slots[i] == kErased)
         --m_erased;
-    m_slots[i] = {tag, position};
+    m_slots[i] = slotOf(hash, position);
 }
 
 void DictionaryIndex::erase(size_t hash, qint32 position)
 {
     if (m_slots.empty())
         return;
-    for (size_t i = tagOf(hash) & m_mask;; i = (i + 1) & m_mask) {
-        Slot &slot = m_slots[i];
-        if (slot.position == kEmpty)
+    const quint32 wanted = slotOf(hash, position);
+    for (size_t i = startOf(hash) & m_mask;; i = (i + 1) & m_mask) {
+        quint32 &slot = m_slots[i];
+        if (slot == kEmpty)
             return;
-        if (slot.position == position) {
-            slot.position = kErased;
+        if (slot == wanted) {
+            slot = kErased;
             --m_used;
             ++m_erased;
             return;
@@ -46,19 +38,16 @@ void DictionaryIndex::clear()
     m_erased = 0;
 }
 
-void DictionaryIndex::grow()
+std::vector<quint32> DictionaryIndex::startGrowing()
 {
-    std::vector<Slot> old = std::move(m_slots);
+    std::vector<quint32> old = std::move(m_slots);
     size_t capacity = 16;
-    while (capacity < (m_used + 1) * 4)
+    while (capacity < (m_used + 1) * 2)
         capacity *= 2;
-    m_slots.assign(capacity, Slot());
+    m_slots.assign(capacity, kEmpty);
     m_mask = capacity - 1;
     m_erased = 0;
-    for (const Slot &slot : old) {
-        if (slot.position >= 0)
-            place(slot.tag, slot.position);
-    }
+    return old;
 }
 
 } // namespace vbs

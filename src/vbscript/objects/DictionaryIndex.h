@@ -6,14 +6,19 @@
 
 // The hash index of a Dictionary: an open-addressing table (linear probing)
 // from a key's hash to the key's position in the dictionary's entry list.
-// Each slot keeps the hash beside the position, so a probe touches the
-// entries only when the hashes agree; lookups allocate nothing.
+// A slot is 32 bits: the position and 8 bits of the hash beside it, so that
+// a probe touches the entries only when those agree, and the table of a
+// large dictionary stays small enough for the processor's caches (lookups
+// depend on them most). Lookups allocate nothing.
 namespace vbs {
 
 class DictionaryIndex
 {
 public:
     static constexpr qint32 kNotFound = -1;
+    // Positions the slots can hold: a dictionary has fewer entries than this
+    // long before it passes any memory budget.
+    static constexpr qint32 kMaxPositions = (1 << 24) - 2;
 
     // The position whose key hashes to `hash` and satisfies `matches(position)`.
     template <typename Matches>
@@ -22,37 +27,53 @@ public:
         if (m_slots.empty())
             return kNotFound;
         const quint32 tag = tagOf(hash);
-        for (size_t i = tag & m_mask;; i = (i + 1) & m_mask) {
-            const Slot &slot = m_slots[i];
-            if (slot.position == kEmpty)
+        for (size_t i = startOf(hash) & m_mask;; i = (i + 1) & m_mask) {
+            const quint32 slot = m_slots[i];
+            if (slot == kEmpty)
                 return kNotFound;
-            if (slot.position >= 0 && slot.tag == tag && matches(slot.position))
-                return slot.position;
+            if ((slot & 0xFF) == tag && slot > kErased && matches(positionOf(slot)))
+                return positionOf(slot);
         }
     }
 
-    // Adds a position under `hash` (the caller checked the key is new).
-    void insert(size_t hash, qint32 position);
+    // Adds a position (at most kMaxPositions) under `hash`; the caller
+    // checked the key is new. `hashOf(position)` gives the hash of a
+    // position already in the index, for when the table grows.
+    template <typename HashOf>
+    void insert(size_t hash, qint32 position, HashOf hashOf)
+    {
+        // Keep at most three quarters of the slots taken (live or erased).
+        if ((m_used + m_erased + 1) * 4 > m_slots.size() * 3) {
+            std::vector<quint32> old = startGrowing();
+            for (const quint32 slot : old) {
+                if (slot > kErased)
+                    place(hashOf(positionOf(slot)), positionOf(slot));
+            }
+        }
+        place(hash, position);
+        ++m_used;
+    }
     // Removes the slot holding `position` under `hash`.
     void erase(size_t hash, qint32 position);
     void clear();
 
 private:
-    static constexpr qint32 kEmpty = -1;
-    static constexpr qint32 kErased = -2;
+    // Slot values: 0 is empty, 1 erased, else (position + 1) << 8 | tag.
+    static constexpr quint32 kEmpty = 0;
+    static constexpr quint32 kErased = 1;
 
-    // The table works on 32 bits of the hash (the tag): enough for any
-    // dictionary a script can build, and it halves the slot size.
-    struct Slot {
-        quint32 tag = 0;
-        qint32 position = kEmpty;
-    };
+    // The start of the probe comes from the low bits of the hash, the tag
+    // from the top ones: two independent parts.
+    static size_t startOf(size_t hash) { return hash; }
+    static quint32 tagOf(size_t hash) { return quint32(hash >> 56); }
+    static qint32 positionOf(quint32 slot) { return qint32(slot >> 8) - 1; }
+    static quint32 slotOf(size_t hash, qint32 position) { return (quint32(position + 1) << 8) | tagOf(hash); }
 
-    static quint32 tagOf(size_t hash) { return quint32(hash >> 32) ^ quint32(hash); }
-    void grow();
-    void place(quint32 tag, qint32 position);
+    // Makes the larger empty table; returns the old slots to place again.
+    std::vector<quint32> startGrowing();
+    void place(size_t hash, qint32 position);
 
-    std::vector<Slot> m_slots; // size is a power of two, or 0
+    std::vector<quint32> m_slots; // size is a power of two, or 0
     size_t m_mask = 0;
     size_t m_used = 0;   // live slots
     size_t m_erased = 0; // tombstones

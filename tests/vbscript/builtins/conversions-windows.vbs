@@ -15,6 +15,8 @@ MsgBox TypeName(&h10&) & " " & TypeName(&h7FFF&) & " " & TypeName(&h8000&) & " "
 ' expect: Integer Integer Long Long 65535
 MsgBox TypeName(&hFFFF) & " " & &hFFFF & " " & TypeName(&h10000)
 ' expect: Integer -1 Long
+MsgBox TypeName(&hFFFFFFFF&) & " " & &hFFFFFFFF& & " " & TypeName(&hFFFF8000&) & " " & TypeName(&hFFFF7FFF&)
+' expect: Integer -1 Integer Long
 MsgBox TypeName(vbMsgBoxHelpButton) & " " & vbMsgBoxHelpButton
 ' expect: Long 16384
 MsgBox CDate("1") & " | " & CDate("0") & " | " & CDate("36526") & " | " & IsDate("1")
@@ -29,3 +31,5 @@ On Error GoTo 0
 ' Rnd(0) before any other call: the seed's own value, 327680 / 2^24.
 MsgBox (Rnd(0) = 0.01953125) & " " & TypeName(Rnd(0)) & " " & Rnd(0) * 16777216
 ' expect: True Single 327680
+MsgBox Rnd(0)
+' expect: 0.01953125

@@ -15,6 +15,6 @@ MsgBox MonthName(1) & " " & MonthName(12, True) & " " & WeekdayName(7) & " " & W
 MsgBox DateValue("March 5, 2004 10:00 PM") & " " & TimeValue("March 5, 2004 10:00 PM") & " " & CDbl(CDate("1/1/1900"))
 ' expect: 3/5/2004 10:00:00 PM 2
 MsgBox FormatDateTime(d, vbLongDate) & " | " & FormatDateTime(d, vbShortDate) & " | " & FormatDateTime(d, vbLongTime) & " | " & FormatDateTime(d, vbShortTime)
-' expect: Thursday, January 02, 2003 | 1/2/2003 | 4:05:06 PM | 16:05
+' expect: Thursday, January 2, 2003 | 1/2/2003 | 4:05:06 PM | 16:05
 MsgBox (Now >= Date) & " " & (Timer >= 0) & " " & TypeName(Now) & " " & TypeName(Timer) & " " & (Int(Now) = Date)
 ' expect: True True Date Single True

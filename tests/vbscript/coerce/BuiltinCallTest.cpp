@@ -259,7 +259,7 @@ private slots:
         QTest::newRow("Split Null") << "Split" << List{N} << "error 94";
         QTest::newRow("Join") << "Join" << List{Variant::fromList({1, "b", Variant()})} << "1 b :8";
         QTest::newRow("Join delimiter") << "Join" << List{Variant::fromList({1, 2}), "--"} << "1--2:8";
-        QTest::newRow("Join Null element") << "Join" << List{Variant::fromList({"a", N, 2.5}), ","} << "a,,2.5:8";
+        QTest::newRow("Join Null element") << "Join" << List{Variant::fromList({"a", N, 2.5}), ","} << "error 13";
         QTest::newRow("Join empty array") << "Join" << List{Variant::fromList({})} << ":8";
         QTest::newRow("Join not array") << "Join" << List{"a"} << "error 13";
         QTest::newRow("Filter") << "Filter" << List{Variant::fromList({"ab", "cd", "AB"}), "b"} << "[ab]:8204";
@@ -317,7 +317,7 @@ private slots:
         QTest::newRow("FormatCurrency") << "FormatCurrency" << List{1234.5} << "$1,234.50:8";
         QTest::newRow("FormatPercent") << "FormatPercent" << List{0.256} << "25.60%:8";
         QTest::newRow("FormatDateTime long") << "FormatDateTime" << List{"1/2/2003", 1}
-                                             << "Thursday, January 02, 2003:8";
+                                             << "Thursday, January 2, 2003:8";
         QTest::newRow("FormatDateTime short time") << "FormatDateTime" << List{"4:05 PM", 4} << "16:05:8";
         QTest::newRow("FormatDateTime bad style") << "FormatDateTime" << List{"4:05 PM", 5} << "error 5";
     }

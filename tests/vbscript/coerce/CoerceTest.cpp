@@ -59,6 +59,8 @@ private slots:
         QTest::newRow("negative zero") << Variant(-0.0) << "0";
         QTest::newRow("single third") << Variant::fromSingle(1.0f / 3) << "0.3333333";
         QTest::newRow("single 0.1") << Variant::fromSingle(0.1f) << "0.1";
+        QTest::newRow("single with 8 places") << Variant::fromSingle(0.01953125f) << "0.01953125";
+        QTest::newRow("single with 16 places") << Variant::fromSingle(1.234567e-10f) << "1.234567E-10";
         QTest::newRow("currency") << Variant::fromCurrency(12345) << "1.2345";
         QTest::newRow("currency negative") << Variant::fromCurrency(-15000) << "-1.5";
         QTest::newRow("currency whole") << Variant::fromCurrency(70000) << "7";

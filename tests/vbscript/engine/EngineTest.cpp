@@ -4,6 +4,7 @@
 #include "vbscript/Engine.h"
 #include "vbscript/SimpleHostObject.h"
 #include "vbscript/Coerce.h"
+#include "vbscript/objects/Dictionary.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -37,6 +38,9 @@ private slots:
     void memoryBudgetErrorIsCaughtAndEngineStaysUsable();
     void createObjectOnlyRegistered();
     void deepStructuresAreFreed();
+    void cyclesAreFreedWhenTheScriptEnds_data();
+    void cyclesAreFreedWhenTheScriptEnds();
+    void objectsAHostHoldsKeepTheirFields();
     void objectsLeftAtTheEndTerminate_data();
     void objectsLeftAtTheEndTerminate();
 };
@@ -243,6 +247,12 @@ void EngineTest::stopEndsEndlessLoop_data()
     QTest::newRow("while with resume next") << "On Error Resume Next\nWhile True\nx = x + 1\nWend";
     QTest::newRow("recursion in loop") << "Sub S\nEnd Sub\nDo\nS\nLoop";
     QTest::newRow("for with huge bound") << "For i = 1 To 1E300\nNext";
+    // A stop while Class_Terminate runs ends the script, not only that code.
+    const QString slow = "Class Slow\nPrivate Sub Class_Terminate\nDo : Loop\nEnd Sub\nEnd Class\n";
+    QTest::newRow("terminate of an object set to Nothing") << slow + "Set o = New Slow\nSet o = Nothing\nx = 1";
+    QTest::newRow("terminate of a local going out of scope")
+        << slow + "Sub Use\nDim o\nSet o = New Slow\nEnd Sub\nUse\nx = 1";
+    QTest::newRow("terminate of an array element replaced") << slow + "Dim a(0)\nSet a(0) = New Slow\na(0) = 1\nx = 1";
 }
 
 void EngineTest::stopEndsEndlessLoop()
@@ -315,6 +325,16 @@ void EngineTest::memoryBudget_data()
     QTest::newRow("nested arrays") << "Do\na = Array(a, Space(100))\nLoop" << 7;
     QTest::newRow("strings in a procedure's locals") << "Sub Grow\nDim s()\nReDim s(100000)\n"
                                                         "For i = 0 To 100000\ns(i) = String(100, \"x\") & i\nNext\nEnd Sub\nGrow" << 7;
+    QTest::newRow("objects that point at each other") << "Class N\nPublic Other, Text\nEnd Class\n"
+                                                         "Do\nSet a = New N\nSet b = New N\nSet a.Other = b\nSet b.Other = a\n"
+                                                         "a.Text = Space(1000)\nLoop" << 7;
+    QTest::newRow("an object in a cycle through a dictionary")
+        << "Class N\nPublic Items\nEnd Class\nDo\nSet a = New N\n"
+           "Set a.Items = CreateObject(\"Scripting.Dictionary\")\na.Items.Add \"self\", a\n"
+           "a.Items.Add \"text\", Space(1000)\nLoop" << 7;
+    QTest::newRow("code added by ExecuteGlobal") << "Do\ni = i + 1\n"
+                                                    "ExecuteGlobal \"Function F\" & i & \"(x)\" & vbLf & \"F\" & i & \" = x + \" & i"
+                                                    " & vbLf & \"End Function\"\nLoop" << 7;
     QTest::newRow("one string shared by many entries") << "s = Space(1000)\nReDim a(100000)\n"
                                                           "For i = 0 To 100000\na(i) = s\nNext" << 0;
     QTest::newRow("made and let go") << "For i = 1 To 200000\ns = Space(1000) & i\nNext" << 0;
@@ -384,6 +404,60 @@ void EngineTest::deepStructuresAreFreed()
                                    "Set h = Nothing\nFor i = 1 To 300000\nSet node = New N\nSet node.Inner = h\nSet h = node\nNext\n"
                                    "Set node = Nothing : Set h = Nothing");
     QVERIFY2(ok, qPrintable(QString("%1 %2 line %3").arg(engine.lastError().number).arg(engine.lastError().description).arg(engine.lastError().line)));
+}
+
+// Objects left in cycles no variable reaches let go of what they hold (here
+// a host object) when the engine is reset or destroyed.
+void EngineTest::cyclesAreFreedWhenTheScriptEnds_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("destroy");
+    const QString pair = "Class N\nPublic Other, Probe\nEnd Class\n"
+                         "Set a = New N\nSet b = New N\nSet a.Other = b\nSet b.Other = a\n"
+                         "Set b.Probe = CreateObject(\"Test.Probe\")\n";
+    QTest::newRow("two objects, reset") << pair + "Set a = Nothing : Set b = Nothing" << false;
+    QTest::newRow("two objects still in variables, reset") << pair << false;
+    QTest::newRow("two objects, engine destroyed") << pair + "Set a = Nothing : Set b = Nothing" << true;
+    QTest::newRow("an object, a dictionary and an array")
+        << "Class N\nPublic Items\nEnd Class\nSet a = New N\nSet a.Items = CreateObject(\"Scripting.Dictionary\")\n"
+           "a.Items.Add \"list\", Array(1, a, CreateObject(\"Test.Probe\"))\nSet a = Nothing" << false;
+}
+
+void EngineTest::cyclesAreFreedWhenTheScriptEnds()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, destroy);
+    auto engine = std::make_unique<Engine>();
+    std::weak_ptr<vbs::HostObject> probe;
+    engine->registerObjectFactory("Test.Probe", [&probe] {
+        auto made = std::make_shared<vbs::SimpleHostObject>("Probe");
+        probe = made;
+        return made;
+    });
+    QVERIFY(engine->addCode(source));
+    QVERIFY(!probe.expired());
+    if (destroy)
+        engine.reset();
+    else
+        QVERIFY(engine->reset());
+    QVERIFY(probe.expired());
+}
+
+// What a host still holds (as the run memory keeps objects from file to
+// file) is no garbage: it keeps its fields, even in a cycle.
+void EngineTest::objectsAHostHoldsKeepTheirFields()
+{
+    Engine engine;
+    const vbs::ObjectRef kept = vbs::makeDictionary();
+    engine.addObject("Kept", kept, false);
+    QVERIFY(engine.addCode("Class N\nPublic Self, Text\nEnd Class\n"
+                           "Set a = New N\nSet a.Self = a\na.Text = \"still here\"\nKept.Add \"a\", a\n"
+                           "Set b = New N\nSet b.Self = Kept\nb.Text = \"through the dictionary\"\nKept.Add \"b\", b"));
+    QVERIFY(engine.reset());
+    engine.addObject("Kept", kept, false);
+    Variant v;
+    QVERIFY(engine.evaluate("Kept(\"a\").Self.Text & \" / \" & Kept(\"b\").Self(\"b\").Text", &v));
+    QCOMPARE(vbs::toString(v), QStringLiteral("still here / through the dictionary"));
 }
 
 // Objects still held when the engine is reset or destroyed run their

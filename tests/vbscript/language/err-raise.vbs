@@ -4,14 +4,28 @@ Function Fields()
     Fields = Err.Number & "|" & Err.Description & "|" & Err.Source & "|" & Err.HelpFile & "|" & Err.HelpContext
 End Function
 
-' Raising a number again keeps what the earlier Raise of it set.
+' A Raise keeps what an earlier Raise set where it gives nothing itself,
+' for the same number or another one.
 Err.Raise 1000, "Lookup", "Site down", "lookup.chm", 5
 Err.Raise 1000
 MsgBox "same number: " & Fields()
 ' expect: same number: 1000|Site down|Lookup|lookup.chm|5
 Err.Raise 2000
 MsgBox "other number: " & Fields()
-' expect: other number: 2000|Unknown runtime error|Lookup||0
+' expect: other number: 2000|Site down|Lookup|lookup.chm|5
+Err.Raise 1, "src", "desc", "hf", 1
+Err.Raise 5
+MsgBox "standard number: " & Fields()
+' expect: standard number: 5|desc|src|hf|1
+Err.Raise 6, , "New text"
+MsgBox "new description: " & Fields()
+' expect: new description: 6|New text|src|hf|1
+' The earlier Raise's description stands even where the new number has a text.
+Err.Clear
+Err.Raise 1, "src"
+Err.Raise &h8007000E&
+MsgBox "after a source: " & Fields()
+' expect: after a source: 7|Unknown runtime error|src||0
 
 ' An error of the engine itself clears HelpFile and HelpContext.
 Err.Raise 13, "Mine", "Mine too", "mine.chm", 7
