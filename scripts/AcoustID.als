@@ -5,7 +5,9 @@
 ' of the first two minutes and the length are looked up on AcoustID, which
 ' answers with MusicBrainz recordings. The best match scoring above 0.8 gives
 ' artist, album and title; the recording on MusicBrainz gives the track
-' number, genre and year; the Cover Art Archive the cover.
+' number, genre and year; the Cover Art Archive the cover. Beyond the six
+' fields it gives the AcoustID and the MusicBrainz recording and release
+' group ids.
 '
 ' AcoustID needs an application key: the setting AcoustIdClientKey holds it.
 ' It allows 3 requests a second, MusicBrainz one.
@@ -20,9 +22,11 @@ Dim CoverArtAddress : CoverArtAddress = "https://coverartarchive.org/"
 Const MinimumScore = 0.8
 
 Dim CoverURL : CoverURL = ""
+' The AcoustID of the match BestMatch took.
+Dim MatchId : MatchId = ""
 
 Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
-    Dim result(6), key, soundPrint, seconds, answer, match, recording, group, details, release
+    Dim result(7), key, soundPrint, seconds, answer, match, recording, group, details, release
     result(0) = False
     GetTagInfo = result
     CoverURL = ""
@@ -56,6 +60,7 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
     result(1) = ArtistNames(recording)
     result(3) = TextOf(recording, "title")
     If Not group Is Nothing Then result(2) = TextOf(group, "title")
+    Set result(7) = Identifiers(recording, group)
 
     ' The track, genre and year are MusicBrainz's; without them the match
     ' still names the song.
@@ -95,10 +100,21 @@ Function BestMatch(answer, recording)
             If Not named Is Nothing Then
                 bestScore = score
                 Set recording = named
+                MatchId = TextOf(candidate, "id")
                 BestMatch = True
             End If
         End If
     Next
+End Function
+
+' The AcoustID, the recording and its release group, by Picard's names.
+Function Identifiers(recording, group)
+    Set Identifiers = CreateObject("Scripting.Dictionary")
+    If MatchId <> "" Then Identifiers("acoustid_id") = MatchId
+    If TextOf(recording, "id") <> "" Then Identifiers("musicbrainz_recordingid") = TextOf(recording, "id")
+    If Not group Is Nothing Then
+        If TextOf(group, "id") <> "" Then Identifiers("musicbrainz_releasegroupid") = TextOf(group, "id")
+    End If
 End Function
 
 Function PreferredRecording(recordings)

@@ -4,7 +4,9 @@
 ' needed), then reads the album for its genre, date and kind, and the track
 ' for its position. Picks the candidate most like the tag, preferring the
 ' song on an album over a single or a compilation. The cover is the album's
-' picture in 1000 pixels.
+' picture in 1000 pixels. Beyond the six fields it gives the album artist,
+' the disc, the number of tracks, the release date, the ISRC, the barcode
+' and the label.
 '
 ' Deezer answers errors inside a normal answer ({"error":{...}}); over its
 ' limit of about 50 requests in 5 seconds it says "Quota limit exceeded".
@@ -22,7 +24,7 @@ Const AlbumsCompared = 3
 Dim CoverURL : CoverURL = ""
 
 Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
-    Dim result(6), artist, title, hits, hit, album, track
+    Dim result(7), artist, title, hits, hit, album, track
     result(0) = False
     GetTagInfo = result
     CoverURL = ""
@@ -47,6 +49,7 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
     result(4) = TextOf(track, "track_position")
     result(5) = FirstGenre(album)
     result(6) = Left(TextOf(album, "release_date"), 4)
+    Set result(7) = MoreFields(album, track)
     CoverURL = TextOf(album, "cover_xl")
     GetTagInfo = result
 End Function
@@ -224,6 +227,41 @@ Function WithoutBrackets(text)
     pattern.Pattern = "\s*[\(\[][^\)\]]*[\)\]]"
     pattern.Global = True
     WithoutBrackets = Trim(pattern.Replace(text, ""))
+End Function
+
+' The fields beyond the six, by Picard's names; those Deezer leaves out are
+' left out, so that the file keeps its own.
+Function MoreFields(album, track)
+    Dim fields, name
+    Set fields = CreateObject("Scripting.Dictionary")
+    fields("albumartist") = MainContributors(album)
+    If fields("albumartist") = "" And album.Exists("artist") Then fields("albumartist") = TextOf(album("artist"), "name")
+    If TextOf(album, "record_type") = "compile" Or fields("albumartist") = "Various Artists" Then
+        fields("compilation") = "1"
+    End If
+    fields("discnumber") = TextOf(track, "disk_number")
+    fields("totaltracks") = TextOf(album, "nb_tracks")
+    fields("date") = TextOf(album, "release_date")
+    fields("isrc") = TextOf(track, "isrc")
+    fields("barcode") = TextOf(album, "upc")
+    fields("label") = TextOf(album, "label")
+    Set MoreFields = CreateObject("Scripting.Dictionary")
+    For Each name In fields.Keys
+        If fields(name) <> "" Then MoreFields(name) = fields(name)
+    Next
+End Function
+
+' The album's main artists, ", " between them.
+Function MainContributors(album)
+    Dim contributor
+    MainContributors = ""
+    If Not album.Exists("contributors") Then Exit Function
+    For Each contributor In album("contributors")
+        If TextOf(contributor, "role") = "Main" Then
+            If MainContributors <> "" Then MainContributors = MainContributors & ", "
+            MainContributors = MainContributors & TextOf(contributor, "name")
+        End If
+    Next
 End Function
 
 ' A member of a parsed JSON object as text; empty when it is missing or null.

@@ -4,7 +4,9 @@
 ' needed) and fills artist, album, title, track, genre and year from the
 ' candidate most like the tag, preferring the song on an album over the same
 ' song on a single or a various-artists compilation. The cover is the
-' store's artwork in 600 pixels.
+' store's artwork in 600 pixels. Beyond the six fields it gives the album
+' artist, the disc, the totals, the release date and, for a various-artists
+' compilation, the compilation flag.
 
 Option Explicit
 
@@ -17,7 +19,7 @@ Const MinimumArtistLikeness = 0.7
 Dim CoverURL : CoverURL = ""
 
 Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
-    Dim result(6), artist, title, answer, song
+    Dim result(7), artist, title, answer, song
     result(0) = False
     GetTagInfo = result
     CoverURL = ""
@@ -43,6 +45,7 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
     result(4) = TextOf(song, "trackNumber")
     result(5) = TextOf(song, "primaryGenreName")
     result(6) = Left(TextOf(song, "releaseDate"), 4)
+    Set result(7) = MoreFields(song)
     CoverURL = Replace(TextOf(song, "artworkUrl100"), "/100x100bb.", "/600x600bb.")
     GetTagInfo = result
 End Function
@@ -155,6 +158,25 @@ Function WithoutBrackets(text)
     pattern.Pattern = "\s*[\(\[][^\)\]]*[\)\]]"
     pattern.Global = True
     WithoutBrackets = Trim(pattern.Replace(text, ""))
+End Function
+
+' The fields beyond the six, by Picard's names; those the song lacks are left
+' out, so that the file keeps its own.
+Function MoreFields(song)
+    Dim fields, name
+    Set fields = CreateObject("Scripting.Dictionary")
+    ' Songs of albums by one artist carry no collectionArtistName.
+    fields("albumartist") = TextOf(song, "collectionArtistName")
+    If fields("albumartist") = "" Then fields("albumartist") = TextOf(song, "artistName")
+    If fields("albumartist") = "Various Artists" Then fields("compilation") = "1"
+    fields("discnumber") = TextOf(song, "discNumber")
+    fields("totaldiscs") = TextOf(song, "discCount")
+    fields("totaltracks") = TextOf(song, "trackCount")
+    fields("date") = Left(TextOf(song, "releaseDate"), 10)
+    Set MoreFields = CreateObject("Scripting.Dictionary")
+    For Each name In fields.Keys
+        If fields(name) <> "" Then MoreFields(name) = fields(name)
+    Next
 End Function
 
 ' A member of a parsed JSON object as text; empty when it is missing or null.

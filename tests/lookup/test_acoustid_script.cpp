@@ -103,6 +103,9 @@ void AcoustIdScriptTest::picksTheMatch()
     QVERIFY2(result.found, qPrintable(m_run->status()));
     QCOMPARE(fieldsOf(result), fields);
     QCOMPARE(m_run->coverUrl(), m_server->address(officialAlbumCover));
+    QCOMPARE(result.extra, (ExtraFieldMap{{"acoustid_id", "38338eff-b530-498c-a2ef-07e01d642187"},
+                                          {"musicbrainz_recordingid", "af578913-c456-4d27-bb69-612c8cea0799"},
+                                          {"musicbrainz_releasegroupid", "4a9fc107-02b4-3bb6-9206-4e1d74db4357"}}));
 }
 
 void AcoustIdScriptTest::withoutMusicBrainzTheMatchStillNamesTheSong()

@@ -16,6 +16,8 @@ private slots:
     void picksTheSong_data();
     void picksTheSong();
     void asksAsTheServiceWants();
+    void moreFields_data();
+    void moreFields();
     void failuresFindNothingAndSayWhy_data();
     void failuresFindNothingAndSayWhy();
 
@@ -80,6 +82,28 @@ void ITunesScriptTest::picksTheSong()
     if (result.found)
         QCOMPARE(fieldsOf(result), fields);
     QCOMPARE(m_run->coverUrl(), cover);
+}
+
+void ITunesScriptTest::moreFields_data()
+{
+    QTest::addColumn<QString>("album");
+    QTest::addColumn<ExtraFieldMap>("extra");
+    QTest::newRow("the album: its artist")
+        << "" << ExtraFieldMap{{"albumartist", "Red Hot Chili Peppers"}, {"discnumber", "1"}, {"totaldiscs", "1"},
+                               {"totaltracks", "13"}, {"date", "2016-06-17"}};
+    QTest::newRow("a various-artists compilation")
+        << "10s Lost & Found"
+        << ExtraFieldMap{{"albumartist", "Various Artists"}, {"compilation", "1"}, {"discnumber", "1"},
+                         {"totaldiscs", "1"}, {"totaltracks", "70"}, {"date", "2016-06-17"}};
+}
+
+void ITunesScriptTest::moreFields()
+{
+    QFETCH(QString, album);
+    QFETCH(ExtraFieldMap, extra);
+    const ScriptResult result = m_run->lookUp("/m/x.mp3", "Red Hot Chili Peppers", album, "Sick Love");
+    QVERIFY(result.found);
+    QCOMPARE(result.extra, extra);
 }
 
 void ITunesScriptTest::asksAsTheServiceWants()
