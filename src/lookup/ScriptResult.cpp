@@ -38,12 +38,13 @@ void readExtraFields(const vbs::Variant *element, ScriptResult &read)
         const std::optional<QString> name = textOf(&keys[i]);
         if (!name)
             continue;
-        if (!ExtraFields::isKnown(*name)) {
+        const QString field = name->toLower();
+        if (!ExtraFields::isKnown(field)) {
             read.unknownNames.append(*name);
             continue;
         }
         if (const std::optional<QString> value = textOf(&items[i]))
-            read.extra.insert(*name, *value);
+            read.extra.insert(field, *value);
     }
 }
 

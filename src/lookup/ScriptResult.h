@@ -19,7 +19,7 @@ class Variant;
 // object, an array) is nothing, and leaves its field as it was.
 //
 // Index 7 may hold a Scripting.Dictionary of extra fields keyed by their
-// names (ExtraFields::names()), each value as text. Names that are not
+// names (ExtraFields::names(), in any letter case), each value as text. Names that are not
 // field names are set aside in unknownNames; values that cannot be read as
 // text are passed over like missing fields.
 struct ScriptResult

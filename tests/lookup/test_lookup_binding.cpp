@@ -143,8 +143,8 @@ void LookupBindingTest::extraFields_data()
         << QStringList();
     QTest::newRow("unknown names set aside")
         << dictionary + "d(\"label\") = \"Mute\"\nd(\"mood\") = \"calm\"\nd(\"AlbumArtist\") = \"x\"\n"
-                        "Set r(7) = d\nGetTagInfo = r"
-        << ExtraFieldMap{{"label", "Mute"}} << QStringList{"mood", "AlbumArtist"};
+                        "d(\"album artist\") = \"y\"\nSet r(7) = d\nGetTagInfo = r"
+        << ExtraFieldMap{{"label", "Mute"}, {"albumartist", "x"}} << QStringList{"mood", "album artist"};
     QTest::newRow("empty text kept, Null and objects passed over")
         << dictionary + "d(\"isrc\") = \"\"\nd(\"media\") = Null\nSet d(\"barcode\") = CScript\n"
                         "Set r(7) = d\nGetTagInfo = r"
