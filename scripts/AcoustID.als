@@ -9,7 +9,9 @@
 ' and year (the earliest release of the album), all in that one answer;
 ' MusicBrainz is asked only for the genre, and when it cannot be reached the
 ' file keeps its genre and everything else AcoustID gave. The cover comes
-' from the Cover Art Archive, in the size of the setting CoverSize.
+' from the Cover Art Archive, in the size of the setting CoverSize. Beyond
+' the six fields it gives the AcoustID and the MusicBrainz recording and
+' release group ids.
 '
 ' AcoustID needs an application key: the setting AcoustIdClientKey holds it.
 ' It allows 3 requests a second, MusicBrainz one.
@@ -24,9 +26,11 @@ Dim CoverArtAddress : CoverArtAddress = "https://coverartarchive.org/"
 Const MinimumScore = 0.8
 
 Dim CoverURL : CoverURL = ""
+' The AcoustID of the match BestMatch took.
+Dim MatchId : MatchId = ""
 
 Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
-    Dim result(6), key, soundPrint, seconds, answer, match, recording, group, details, release, genre
+    Dim result(7), key, soundPrint, seconds, answer, match, recording, group, details, release, genre
     result(0) = False
     GetTagInfo = result
     CoverURL = ""
@@ -61,6 +65,7 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
     result(1) = ArtistCredit(recording)
     result(3) = TextOf(recording, "title")
     result(5) = Null
+    Set result(7) = Identifiers(recording, group)
     If Not group Is Nothing Then
         result(2) = TextOf(group, "title")
         Set release = EarliestRelease(group)
@@ -101,10 +106,21 @@ Function BestMatch(answer, recording)
             If Not named Is Nothing Then
                 bestScore = score
                 Set recording = named
+                MatchId = TextOf(candidate, "id")
                 BestMatch = True
             End If
         End If
     Next
+End Function
+
+' The AcoustID, the recording and its release group, by Picard's names.
+Function Identifiers(recording, group)
+    Set Identifiers = CreateObject("Scripting.Dictionary")
+    If MatchId <> "" Then Identifiers("acoustid_id") = MatchId
+    If TextOf(recording, "id") <> "" Then Identifiers("musicbrainz_recordingid") = TextOf(recording, "id")
+    If Not group Is Nothing Then
+        If TextOf(group, "id") <> "" Then Identifiers("musicbrainz_releasegroupid") = TextOf(group, "id")
+    End If
 End Function
 
 Function PreferredRecording(recordings)

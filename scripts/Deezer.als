@@ -6,7 +6,8 @@
 ' studio version over a live, remixed, karaoke or instrumental one unless
 ' the tag asks for that version, and the song on an album over a single or a
 ' compilation. The cover is the album's picture in the size of the setting
-' CoverSize.
+' CoverSize. Beyond the six fields it gives the album artist, the disc, the
+' number of tracks, the release date, the ISRC, the barcode and the label.
 '
 ' Deezer answers errors inside a normal answer ({"error":{...}}); over its
 ' limit of about 50 requests in 5 seconds it says "Quota limit exceeded".
@@ -26,7 +27,7 @@ Const VersionWords = "live|demo|remix|mix|acoustic|instrumental|karaoke|rehearsa
 Dim CoverURL : CoverURL = ""
 
 Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
-    Dim result(6), artist, title, hits, hit, album, track
+    Dim result(7), artist, title, hits, hit, album, track
     result(0) = False
     GetTagInfo = result
     CoverURL = ""
@@ -51,6 +52,7 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
     result(4) = TextOf(track, "track_position")
     result(5) = FirstGenre(album)
     result(6) = Left(TextOf(album, "release_date"), 4)
+    Set result(7) = MoreFields(album, track)
     CoverURL = TextOf(hit("album"), CoverField())
     If CoverURL = "" Then CoverURL = TextOf(album, "cover_xl")
     GetTagInfo = result
@@ -279,6 +281,41 @@ Function WithoutBrackets(text)
     pattern.Pattern = "\s*[\(\[][^\)\]]*[\)\]]"
     pattern.Global = True
     WithoutBrackets = Trim(pattern.Replace(text, ""))
+End Function
+
+' The fields beyond the six, by Picard's names; those Deezer leaves out are
+' left out, so that the file keeps its own.
+Function MoreFields(album, track)
+    Dim fields, name
+    Set fields = CreateObject("Scripting.Dictionary")
+    fields("albumartist") = MainContributors(album)
+    If fields("albumartist") = "" And album.Exists("artist") Then fields("albumartist") = TextOf(album("artist"), "name")
+    If TextOf(album, "record_type") = "compile" Or fields("albumartist") = "Various Artists" Then
+        fields("compilation") = "1"
+    End If
+    fields("discnumber") = TextOf(track, "disk_number")
+    fields("totaltracks") = TextOf(album, "nb_tracks")
+    fields("date") = TextOf(album, "release_date")
+    fields("isrc") = TextOf(track, "isrc")
+    fields("barcode") = TextOf(album, "upc")
+    fields("label") = TextOf(album, "label")
+    Set MoreFields = CreateObject("Scripting.Dictionary")
+    For Each name In fields.Keys
+        If fields(name) <> "" Then MoreFields(name) = fields(name)
+    Next
+End Function
+
+' The album's main artists, ", " between them.
+Function MainContributors(album)
+    Dim contributor
+    MainContributors = ""
+    If Not album.Exists("contributors") Then Exit Function
+    For Each contributor In album("contributors")
+        If TextOf(contributor, "role") = "Main" Then
+            If MainContributors <> "" Then MainContributors = MainContributors & ", "
+            MainContributors = MainContributors & TextOf(contributor, "name")
+        End If
+    Next
 End Function
 
 ' A member of a parsed JSON object as text; empty when it is missing or null.

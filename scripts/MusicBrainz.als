@@ -21,6 +21,11 @@
 ' title, so that one folder ends with one album title, one year, one cover and
 ' the release's track numbers; only a title that is not on it is searched for.
 '
+' Besides the six fields it gives what the release answer carries beyond
+' them (album artist, disc, totals, dates, MusicBrainz ids, label, ...) as
+' the eighth element of the result. A file MusicBrainz tagged before names
+' its release: that release is asked for at once, without a search.
+'
 ' MusicBrainz asks every program for a User-Agent naming it and a way to reach
 ' its makers. Vodovev keeps its requests one second apart and waits when the
 ' service says it is busy, so this script never has to pause itself.
@@ -36,6 +41,11 @@ Const ScriptUserAgent = "Vodovev-MusicBrainz/2.0 ( https://github.com/vodovev/vo
 ' URIs: the service has written the extension namespace as "ext:" and as
 ' "ns2:", and may choose yet another prefix.
 Const Namespaces = "xmlns:mb='http://musicbrainz.org/ns/mmd-2.0#' xmlns:ext='http://musicbrainz.org/ns/ext#-2.0'"
+' The parts of a release answer the script reads; isrcs, labels and media
+' cost no request of their own.
+Const WholeRelease = "?inc=recordings+artist-credits+release-groups+genres+isrcs+labels+media"
+' The artist MusicBrainz credits compilations of many artists to.
+Const VariousArtistsId = "89ad4ac3-39f7-470e-963a-56509c546377"
 Const MinimumScore = 70
 Const MinimumTitleLikeness = 0.7
 Const MinimumArtistLikeness = 0.7
@@ -63,7 +73,7 @@ Class Candidate
 End Class
 
 Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
-    Dim result(6), want, best, group, album
+    Dim result(7), want, best, group, album
     result(0) = False
     GetTagInfo = result
 
@@ -74,8 +84,10 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
     End If
 
     group = GroupKey(sPath, sAlbum)
-    If KnownAlbum(group, album) Then
-        If FillFromAlbum(album, want, "", FileTrackNumber(sPath), result) Then
+    ' (VBScript's Or would ask for the release even when it is known.)
+    If Not KnownAlbum(group, album) Then LearnTaggedAlbum group, album
+    If Not album Is Nothing Then
+        If FillFromAlbum(album, want, CurrentTag("musicbrainz_recordingid"), FileTrackNumber(sPath), result) Then
             UpdateStatus "MusicBrainz: " & Describe(want) & " is on " & result(2)
             GetTagInfo = result
             Exit Function
@@ -97,7 +109,7 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
     ' The first file of a group: the release it was found on becomes the
     ' album of the whole group.
     If album Is Nothing And Not best.Release Is Nothing Then
-        If LearnAlbum(group, best.Release, album) Then
+        If LearnAlbum(group, best.Release.getAttribute("id"), album) Then
             If FillFromAlbum(album, want, best.Recording.getAttribute("id"), "", result) Then
                 GetTagInfo = result
                 Exit Function
@@ -426,16 +438,27 @@ Function KnownAlbum(group, album)
     KnownAlbum = Not album Is Nothing
 End Function
 
-' Asks for the whole release (its track list, credits, release group and
-' genres) and keeps what every file of the group shares in the run's memory:
-' the answer itself, title, year, genre and cover. False when the service has
-' no answer; the file is then filled from the search alone.
-Function LearnAlbum(group, release, album)
+' The release a file MusicBrainz tagged names, asked for as the group's
+' album; False when the file names none or the service has no answer.
+Function LearnTaggedAlbum(group, album)
+    Dim releaseId
+    LearnTaggedAlbum = False
+    releaseId = CurrentTag("musicbrainz_albumid")
+    If Not Matches(releaseId, "^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$") Then Exit Function
+    UpdateStatus "MusicBrainz: asking for the file's release " & releaseId
+    LearnTaggedAlbum = LearnAlbum(group, releaseId, album)
+End Function
+
+' Asks for the whole release (its track list, credits, release group, genres,
+' ISRCs, labels and media) and keeps what every file of the group shares in
+' the run's memory: the answer itself, title, year, genre and cover. False
+' when the service has no answer; the file is then filled from the search
+' alone.
+Function LearnAlbum(group, releaseId, album)
     Dim doc, releaseNode, groupNode, details, year, genre
     Set album = Nothing
     LearnAlbum = False
-    If Not FetchXml(MusicBrainzAddress & "release/" & release.getAttribute("id") _
-        & "?inc=recordings+artist-credits+release-groups+genres", doc) Then Exit Function
+    If Not FetchXml(MusicBrainzAddress & "release/" & releaseId & WholeRelease, doc) Then Exit Function
     Set releaseNode = doc.selectSingleNode("/mb:metadata/mb:release")
     If releaseNode Is Nothing Then Exit Function
     Set groupNode = releaseNode.selectSingleNode("mb:release-group")
@@ -480,10 +503,13 @@ Function FillFromAlbum(album, want, recordingId, fileNumber, result)
     result(4) = NodeText(track, "mb:position")
     result(5) = album("genre")
     result(6) = album("year")
+    Set result(7) = ReleaseFields(doc, track, recording)
     CoverURL = album("cover")
     FillFromAlbum = True
 End Function
 
+' The track of the recording when it is on the release, else the one most
+' like the wanted title.
 Function TrackOf(doc, want, recordingId, fileNumber)
     Dim track, recording, likeness, bestLikeness, index
     Set TrackOf = Nothing
@@ -492,12 +518,11 @@ Function TrackOf(doc, want, recordingId, fileNumber)
     For Each track In doc.selectNodes("/mb:metadata/mb:release/mb:medium-list/mb:medium/mb:track-list/mb:track")
         index = index + 1
         Set recording = track.selectSingleNode("mb:recording")
-        If recordingId <> "" Then
-            If NodeText(recording, "@id") = recordingId Then
-                Set TrackOf = track
-                Exit Function
-            End If
-        ElseIf IsOnTrack(track, recording, want) Then
+        If recordingId <> "" And NodeText(recording, "@id") = recordingId Then
+            Set TrackOf = track
+            Exit Function
+        End If
+        If IsOnTrack(track, recording, want) Then
             ' Files are numbered through the whole release, not per medium.
             likeness = TrackLikeness(track, recording, want.Title)
             If CStr(index) = fileNumber Then likeness = likeness + 0.01
@@ -570,11 +595,111 @@ Sub FillResult(best, result)
         result(5) = GenreOf(details.selectSingleNode("/mb:metadata/*"))
     End If
     result(6) = Left(year, 4)
+    Set result(7) = SearchFields(recording, release)
 
     If Not release Is Nothing Then
         CoverURL = FrontCover(release.getAttribute("id"), groupId)
     End If
 End Sub
+
+' ---- The fields beyond the six ----------------------------------------------
+
+' What the release answer says of the release, its medium and the track, by
+' the names Picard writes them under; fields the answer leaves out are left
+' out, so that the file keeps its own.
+Function ReleaseFields(doc, track, recording)
+    Dim fields, release, group, medium
+    Set fields = CreateObject("Scripting.Dictionary")
+    Set release = doc.selectSingleNode("/mb:metadata/mb:release")
+    Set group = release.selectSingleNode("mb:release-group")
+    Set medium = track.selectSingleNode("../..")
+    fields("albumartist") = ArtistCredit(release)
+    fields("albumartistsort") = CreditTexts(release, "mb:artist/mb:sort-name")
+    fields("artistsort") = CreditTexts(recording, "mb:artist/mb:sort-name")
+    fields("musicbrainz_albumartistid") = CreditTexts(release, "mb:artist/@id")
+    fields("musicbrainz_artistid") = CreditTexts(recording, "mb:artist/@id")
+    If fields("musicbrainz_albumartistid") = VariousArtistsId Then fields("compilation") = "1"
+    fields("discnumber") = NodeText(medium, "mb:position")
+    fields("totaldiscs") = NodeText(release, "mb:medium-list/@count")
+    fields("totaltracks") = NodeText(medium, "mb:track-list/@count")
+    fields("media") = NodeText(medium, "mb:format")
+    fields("date") = NodeText(release, "mb:date")
+    fields("originaldate") = NodeText(group, "mb:first-release-date")
+    fields("musicbrainz_albumid") = NodeText(release, "@id")
+    fields("musicbrainz_releasegroupid") = NodeText(group, "@id")
+    fields("musicbrainz_recordingid") = NodeText(recording, "@id")
+    fields("musicbrainz_trackid") = NodeText(track, "@id")
+    fields("releasetype") = ReleaseTypes(group)
+    fields("releasestatus") = LCase(NodeText(release, "mb:status"))
+    fields("releasecountry") = NodeText(release, "mb:country")
+    fields("barcode") = NodeText(release, "mb:barcode")
+    fields("isrc") = JoinedTexts(recording.selectNodes("mb:isrc-list/mb:isrc/@id"))
+    fields("label") = JoinedTexts(release.selectNodes("mb:label-info-list/mb:label-info/mb:label/mb:name"))
+    fields("catalognumber") = JoinedTexts(release.selectNodes("mb:label-info-list/mb:label-info/mb:catalog-number"))
+    Set ReleaseFields = WithoutEmpty(fields)
+End Function
+
+' What a search answer says beyond the six fields: the ids, and of the
+' release it was found on what the search shows of it.
+Function SearchFields(recording, release)
+    Dim fields
+    Set fields = CreateObject("Scripting.Dictionary")
+    fields("musicbrainz_recordingid") = NodeText(recording, "@id")
+    fields("musicbrainz_artistid") = CreditTexts(recording, "mb:artist/@id")
+    fields("artistsort") = CreditTexts(recording, "mb:artist/mb:sort-name")
+    If Not release Is Nothing Then
+        ' A release names its own artists only where they differ from the recording's.
+        fields("albumartist") = ArtistCredit(release)
+        fields("musicbrainz_albumartistid") = CreditTexts(release, "mb:artist/@id")
+        If fields("albumartist") = "" Then fields("albumartist") = ArtistCredit(recording)
+        If fields("musicbrainz_albumartistid") = VariousArtistsId Then fields("compilation") = "1"
+        fields("musicbrainz_albumid") = NodeText(release, "@id")
+        fields("musicbrainz_releasegroupid") = NodeText(release, "mb:release-group/@id")
+        fields("releasetype") = ReleaseTypes(release.selectSingleNode("mb:release-group"))
+        fields("releasestatus") = LCase(NodeText(release, "mb:status"))
+        fields("releasecountry") = NodeText(release, "mb:country")
+        fields("date") = NodeText(release, "mb:date")
+        fields("discnumber") = NodeText(release, "mb:medium-list/mb:medium/mb:position")
+        fields("totaltracks") = NodeText(release, "mb:medium-list/mb:medium/mb:track-list/@count")
+        fields("media") = NodeText(release, "mb:medium-list/mb:medium/mb:format")
+    End If
+    Set SearchFields = WithoutEmpty(fields)
+End Function
+
+' "album; compilation": the primary type and the secondary types, as Picard
+' writes them.
+Function ReleaseTypes(group)
+    Dim secondary
+    ReleaseTypes = ""
+    If group Is Nothing Then Exit Function
+    ReleaseTypes = LCase(NodeText(group, "mb:primary-type"))
+    If ReleaseTypes = "" Then ReleaseTypes = LCase(NodeText(group, "@type"))
+    secondary = LCase(JoinedTexts(group.selectNodes("mb:secondary-type-list/mb:secondary-type")))
+    If ReleaseTypes <> "" And secondary <> "" Then ReleaseTypes = ReleaseTypes & "; "
+    ReleaseTypes = ReleaseTypes & secondary
+End Function
+
+' One text of each artist credited to `entity`, "; " between them.
+Function CreditTexts(entity, path)
+    CreditTexts = JoinedTexts(entity.selectNodes("mb:artist-credit/mb:name-credit/" & path))
+End Function
+
+Function JoinedTexts(nodes)
+    Dim node
+    JoinedTexts = ""
+    For Each node In nodes
+        If JoinedTexts <> "" Then JoinedTexts = JoinedTexts & "; "
+        JoinedTexts = JoinedTexts & node.text
+    Next
+End Function
+
+Function WithoutEmpty(fields)
+    Dim name
+    Set WithoutEmpty = CreateObject("Scripting.Dictionary")
+    For Each name In fields.Keys
+        If fields(name) <> "" Then WithoutEmpty(name) = fields(name)
+    Next
+End Function
 
 ' The position on the medium (the track list's offset counts from 0); the
 ' printed number when the answer has no offset and the number is plain.

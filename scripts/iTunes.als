@@ -6,6 +6,8 @@
 ' song on a single or a compilation, and the studio version over a live,
 ' remixed, karaoke or instrumental one unless the tag asks for that version.
 ' The cover is the store's artwork in the size of the setting CoverSize.
+' Beyond the six fields it gives the album artist, the disc, the totals, the
+' release date and, for a various-artists compilation, the compilation flag.
 
 Option Explicit
 
@@ -22,7 +24,7 @@ Const CompilationWords = "greatest hits|best of|very best|anthology"
 Dim CoverURL : CoverURL = ""
 
 Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
-    Dim result(6), artist, title, answer, song
+    Dim result(7), artist, title, answer, song
     result(0) = False
     GetTagInfo = result
     CoverURL = ""
@@ -49,6 +51,7 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
     result(4) = TextOf(song, "trackNumber")
     result(5) = TextOf(song, "primaryGenreName")
     result(6) = Left(TextOf(song, "releaseDate"), 4)
+    Set result(7) = MoreFields(song)
     CoverURL = Replace(TextOf(song, "artworkUrl100"), "/100x100bb.", "/" & ArtworkSize() & ".")
     GetTagInfo = result
 End Function
@@ -212,6 +215,25 @@ Function WithoutBrackets(text)
     pattern.Pattern = "\s*[\(\[][^\)\]]*[\)\]]"
     pattern.Global = True
     WithoutBrackets = Trim(pattern.Replace(text, ""))
+End Function
+
+' The fields beyond the six, by Picard's names; those the song lacks are left
+' out, so that the file keeps its own.
+Function MoreFields(song)
+    Dim fields, name
+    Set fields = CreateObject("Scripting.Dictionary")
+    ' Songs of albums by one artist carry no collectionArtistName.
+    fields("albumartist") = TextOf(song, "collectionArtistName")
+    If fields("albumartist") = "" Then fields("albumartist") = TextOf(song, "artistName")
+    If fields("albumartist") = "Various Artists" Then fields("compilation") = "1"
+    fields("discnumber") = TextOf(song, "discNumber")
+    fields("totaldiscs") = TextOf(song, "discCount")
+    fields("totaltracks") = TextOf(song, "trackCount")
+    fields("date") = Left(TextOf(song, "releaseDate"), 10)
+    Set MoreFields = CreateObject("Scripting.Dictionary")
+    For Each name In fields.Keys
+        If fields(name) <> "" Then MoreFields(name) = fields(name)
+    Next
 End Function
 
 ' A member of a parsed JSON object as text; empty when it is missing or null.

@@ -6,21 +6,25 @@
 // answers 503 to a client that asks more than once a second; the Cover Art
 // Archive is a second stand-in, reached as "localhost". The rate limit of the
 // stand-in's host is set through [RateLimits] as for musicbrainz.org.
-// Prints the requests each stand-in got, the 503s, the wall time, and how many
-// folders ended with one album: every file found on the folder's release with
-// its title, year and track number.
+// Prints the requests each stand-in got (and MusicBrainz's per folder), the
+// 503s, the wall time, and how many folders ended with one album: every file
+// found on the folder's release with its title, year and track number. It
+// runs twice: over the folders as they are, then, after writing the tags
+// the first run found into the files, over that output again (a retag, in
+// which the files carry their release's MusicBrainz id).
 //
 //   QT_QPA_PLATFORM=offscreen ./bench_album_lookup [folders [script]]
 //
 // `script` is another version of the MusicBrainz script to compare (by default
 // the shipped one).
 //
-// With one request a second the run takes a few minutes.
+// With one request a second each run takes a few minutes.
 
 #include "BenchWindow.h"
 
 #include "common/Mp3Fixture.h"
 #include "filetable/FileAdder.h"
+#include "filetable/TagFile.h"
 #include "scripthost/WebTestServer.h"
 
 #include <QApplication>
@@ -474,12 +478,92 @@ QHash<QString, std::pair<int, int>> writeMusic(const QString &root, const QList<
             // Every fourth folder has one file whose artist has a typo too.
             const QString artist = album.number % 4 == 1 && t == 5 ? withTypo(album.artist) : album.artist;
             const QString path = QStringLiteral("%1/%2/%3 %4.mp3").arg(root, album.folder()).arg(t + 1, 2, 10, QChar(u'0')).arg(title);
-            if (!Mp3Fixture::writeTagged(path, {artist, album.title, title, QString::number(t + 1), "", ""}))
+            if (!Mp3Fixture::writeTagged(path, {artist, album.title, title, QString::number(t + 1), "", "", {}}))
                 qFatal("cannot write %s", qPrintable(path));
             files.insert(path, {album.number, t});
         }
     }
     return files;
+}
+
+// What one automatic run over the folders cost and found.
+struct PassFigures
+{
+    int requests = 0, searches = 0, busy = 0;
+    qsizetype coverRequests = 0;
+    double seconds = 0;
+    int found = 0;
+    qsizetype consistent = 0;
+    QString report;
+};
+
+// One automatic run in a window of its own (settings, scripts and temporary
+// folder under `folder`) over the music under `musicRoot`, against fresh
+// stand-ins. With `writeTags`, the new tags are written into the files
+// afterwards (the files stay where they are), as the next run's input.
+PassFigures runPass(const QString &folder, const QString &musicRoot, const QList<Album> &albums,
+                    const QHash<QString, std::pair<int, int>> &files, const QString &script, bool writeTags)
+{
+    MusicBrainzThread musicBrainz(albums);
+    musicBrainz.start();
+    CoverArtStandIn coverArt(albums);
+    QDir().mkpath(folder + "/scripts");
+    writeFile(folder + "/scripts/MusicBrainz.als", scriptFor(script, musicBrainz.address(), coverArt.address()).toUtf8());
+    // The stand-in's host keeps the interval musicbrainz.org has.
+    writeFile(folder + "/settings.ini", "[RateLimits]\n127.0.0.1=1000\n");
+
+    BenchWindow bench(folder);
+    WizardWindow &window = bench.window;
+    FileAdder adder(window.fileTable());
+    QEventLoop adding;
+    QObject::connect(&adder, &FileAdder::finished, &adding, &QEventLoop::quit);
+    adder.addFolder(musicRoot);
+    adding.exec();
+    if (window.fileTable().count() != files.size())
+        qFatal("%d of %lld files were added", window.fileTable().count(), qlonglong(files.size()));
+
+    PassFigures figures;
+    QElapsedTimer clock;
+    clock.start();
+    bench.runAutomatic();
+    figures.seconds = double(clock.elapsed()) / 1000.0;
+    figures.report = bench.lastBox();
+
+    // A folder is consistent when every file was found on its release: one
+    // album title, one year, and the release's track numbers.
+    QList<int> rightFiles(albums.size(), 0);
+    for (int k = 0; k < window.fileTable().count(); ++k) {
+        const FileRow &row = window.fileTable().row(k);
+        const auto [a, t] = files.value(row.path);
+        figures.found += row.changed;
+        rightFiles[a] += row.newTag.album == albums[a].title && row.newTag.year == albums[a].date.left(4)
+                         && row.newTag.track == QString::number(t + 1) && row.newTag.title == albums[a].tracks[t];
+        if (writeTags && row.changed && !TagFile::write(false, true, row.newTag, row.path))
+            qFatal("cannot write the tag of %s", qPrintable(row.path));
+    }
+    figures.consistent = std::count(rightFiles.begin(), rightFiles.end(), tracksPerAlbum);
+
+    musicBrainz.quit();
+    musicBrainz.wait();
+    const auto [requests, searches, busy] = musicBrainz.counts();
+    figures.requests = requests;
+    figures.searches = searches;
+    figures.busy = busy;
+    figures.coverRequests = coverArt.requests();
+    return figures;
+}
+
+void printPass(const char *name, const PassFigures &figures, qsizetype fileCount, int folders)
+{
+    std::printf("%s:\n", name);
+    std::printf("  run's report: %s\n", qPrintable(figures.report));
+    std::printf("  MusicBrainz requests: %d (%d searches), 503 answers: %d\n", figures.requests, figures.searches,
+                figures.busy);
+    std::printf("  MusicBrainz requests per folder: %.2f\n", double(figures.requests) / folders);
+    std::printf("  Cover Art Archive requests: %lld\n", qlonglong(figures.coverRequests));
+    std::printf("  wall time: %.1f s (%.2f s per file)\n", figures.seconds, figures.seconds / double(fileCount));
+    std::printf("  files found: %d; folders with one consistent album: %lld of %d\n", figures.found,
+                qlonglong(figures.consistent), folders);
 }
 
 } // namespace
@@ -497,56 +581,16 @@ int main(int argc, char *argv[])
     }
 
     const QList<Album> albums = makeAlbums(folders);
-    MusicBrainzThread musicBrainz(albums);
-    musicBrainz.start();
-    CoverArtStandIn coverArt(albums);
-
     QTemporaryDir dir;
-    const QHash<QString, std::pair<int, int>> files = writeMusic(dir.filePath("music"), albums);
-    QDir().mkpath(dir.filePath("scripts"));
-    writeFile(dir.filePath("scripts/MusicBrainz.als"), scriptFor(script, musicBrainz.address(), coverArt.address()).toUtf8());
-    // The stand-in's host keeps the interval musicbrainz.org has.
-    writeFile(dir.filePath("settings.ini"), "[RateLimits]\n127.0.0.1=1000\n");
-
-    BenchWindow bench(dir.path());
-    WizardWindow &window = bench.window;
-
-    FileAdder adder(window.fileTable());
-    QEventLoop adding;
-    QObject::connect(&adder, &FileAdder::finished, &adding, &QEventLoop::quit);
-    adder.addFolder(dir.filePath("music"));
-    adding.exec();
-    if (window.fileTable().count() != files.size())
-        qFatal("%d of %lld files were added", window.fileTable().count(), qlonglong(files.size()));
-
-    QElapsedTimer clock;
-    clock.start();
-    bench.runAutomatic();
-    const double seconds = double(clock.elapsed()) / 1000.0;
-
-    // A folder is consistent when every file was found on its release: one
-    // album title, one year, and the release's track numbers.
-    QList<int> rightFiles(folders, 0);
-    int found = 0;
-    for (int k = 0; k < window.fileTable().count(); ++k) {
-        const FileRow &row = window.fileTable().row(k);
-        const auto [a, t] = files.value(row.path);
-        found += row.changed;
-        rightFiles[a] += row.newTag.album == albums[a].title && row.newTag.year == albums[a].date.left(4)
-                         && row.newTag.track == QString::number(t + 1) && row.newTag.title == albums[a].tracks[t];
-    }
-    const auto consistent = std::count(rightFiles.begin(), rightFiles.end(), tracksPerAlbum);
+    const QString music = dir.filePath("music");
+    const QHash<QString, std::pair<int, int>> files = writeMusic(music, albums);
 
     std::printf("automatic run, %s: %lld files in %d album folders\n", qPrintable(script),
                 qlonglong(files.size()), folders);
-    std::printf("  run's report: %s\n", qPrintable(bench.lastBox()));
-    musicBrainz.quit();
-    musicBrainz.wait();
-    const auto [requests, searches, busy] = musicBrainz.counts();
-    std::printf("  MusicBrainz requests: %d (%d searches), 503 answers: %d\n", requests, searches, busy);
-    std::printf("  Cover Art Archive requests: %lld\n", qlonglong(coverArt.requests()));
-    std::printf("  wall time: %.1f s (%.2f s per file)\n", seconds, seconds / double(files.size()));
-    std::printf("  files found: %d; folders with one consistent album: %lld of %d\n", found, qlonglong(consistent),
-                folders);
+    const PassFigures first = runPass(dir.filePath("first"), music, albums, files, script, true);
+    printPass("first run", first, files.size(), folders);
+    // The files now carry what the first run found, MusicBrainz ids included.
+    const PassFigures retag = runPass(dir.filePath("retag"), music, albums, files, script, false);
+    printPass("retag of the first run's output", retag, files.size(), folders);
     return 0;
 }

@@ -21,6 +21,18 @@
 
 namespace {
 
+// The tag the templates name a file by: its new tag, with the extra fields
+// it leaves as they are taken from the file's current tag.
+TagFields tagForNames(const FileRow &row)
+{
+    TagFields tag = row.newTag;
+    for (auto field = row.current.extra.cbegin(); field != row.current.extra.cend(); ++field) {
+        if (!tag.extra.contains(field.key()))
+            tag.extra.insert(field.key(), field.value());
+    }
+    return tag;
+}
+
 // The journal is read again from any working folder.
 QString absolute(const QString &path)
 {
@@ -171,11 +183,12 @@ ApplyRun::RowOutcome ApplyRun::applyRow(int tableRow)
     const FileRow &row = m_table.row(tableRow);
     const QString path = row.path;
     const TagFields tag = row.newTag;
+    const TagFields named = tagForNames(row);
 
     const NameResult folder = m_options.newPath
-        ? CleanedNewFolder(m_options.pathTemplate, tag, FolderOf(path))
+        ? CleanedNewFolder(m_options.pathTemplate, named, FolderOf(path))
         : NameResult::success(FolderOf(path));
-    const NameResult name = m_options.newFile ? CleanedNewFileName(m_options.fileTemplate, tag)
+    const NameResult name = m_options.newFile ? CleanedNewFileName(m_options.fileTemplate, named)
                                               : NameResult::success(FileNameOf(path));
 
     RowOutcome outcome;
@@ -243,7 +256,7 @@ void ApplyRun::moveAlbumArt(int tableRow, const QString &folder, RowOutcome &out
     const QString picture = AlbumArtFiles::pathFor(m_tempFolder, tableRow);
     if (!FileExists(picture))
         return;
-    const NameResult artName = CleanedAlbumArtName(m_options.albumFile, m_table.row(tableRow).newTag);
+    const NameResult artName = CleanedAlbumArtName(m_options.albumFile, tagForNames(m_table.row(tableRow)));
     if (!artName.ok()) {
         outcome.failures.append(QStringLiteral("no album-art name: ") + asClause(artName.error));
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filetable/ExtraFields.h"
+
 #include <QList>
 #include <QString>
 
@@ -26,5 +28,18 @@ std::array<QString, 6> BoxTexts(const FileTable &table, const QList<int> &tableR
 // An edit of the box of `field` (1 to 6): its whole text becomes that field
 // of the new tag of every file in `tableRows`. The other fields stay.
 void StoreField(FileTable &table, const QList<int> &tableRows, int field, const QString &text);
+
+// The same for the extra fields, current and new values: by name, the text
+// the "More fields" list shows. A file's new value of a field its new tag
+// does not name is its current value (the file keeps it).
+struct ExtraTexts
+{
+    ExtraFieldMap current;
+    ExtraFieldMap newValues;
+};
+ExtraTexts ExtraFieldTexts(const FileTable &table, const QList<int> &tableRows);
+
+// An edit of an extra field's new value for every file in `tableRows`.
+void StoreExtraField(FileTable &table, const QList<int> &tableRows, const QString &name, const QString &text);
 
 } // namespace MassTagging

@@ -165,6 +165,12 @@ void FileTable::setNewField(int k, int fieldNumber, const QString &value)
     emit rowChanged(k);
 }
 
+void FileTable::setNewExtraField(int k, const QString &name, const QString &value)
+{
+    m_rows[k].newTag.extra.insert(name, value);
+    emit rowChanged(k);
+}
+
 void FileTable::setChanged(int k, bool changed)
 {
     m_rows[k].changed = changed;

@@ -53,6 +53,7 @@ public:
     void setCurrentTag(int k, const TagFields &tag);
     void setNewTag(int k, const TagFields &tag);
     void setNewField(int k, int fieldNumber, const QString &value);
+    void setNewExtraField(int k, const QString &name, const QString &value);
     void setChanged(int k, bool changed);
     // The file of row k now lives at `path` (it was moved or renamed).
     void setPath(int k, const QString &path);

@@ -1,5 +1,7 @@
 #include "filetable/Id3v2Fields.h"
 
+#include "filetable/Id3v2ExtraFields.h"
+#include "filetable/Id3v2FrameList.h"
 #include "filetable/Id3v2Text.h"
 
 #include <QRegularExpression>
@@ -21,13 +23,7 @@ FrameIds idsFor(int version)
 
 QStringList valuesOf(const Id3v2::Tag &tag, const char *id)
 {
-    for (const Id3v2::Frame &frame : tag.frames) {
-        if (frame.id == id) {
-            const std::optional<QByteArray> content = Id3v2::content(frame, tag.version);
-            return content ? Id3v2Text::values(*content) : QStringList();
-        }
-    }
-    return {};
+    return Id3v2FrameList::textValues(tag, id);
 }
 
 QString joined(const QStringList &values)
@@ -59,26 +55,9 @@ QString firstValue(const Id3v2::Tag &tag, const char *id)
     return values.isEmpty() ? QString() : values.front();
 }
 
-// Replaces every frame `id` by `replacement` at the first one's place, or
-// appends it; an empty replacement content removes them.
-void replace(QList<Id3v2::Frame> &frames, int version, const QByteArray &id, const QByteArray &replacement)
-{
-    qsizetype place = -1;
-    for (qsizetype i = frames.size() - 1; i >= 0; --i) {
-        if (frames.at(i).id == id) {
-            frames.removeAt(i);
-            place = i;
-        }
-    }
-    if (replacement.isEmpty())
-        return;
-    const Id3v2::Frame frame = Id3v2::plainFrame(id, replacement, version);
-    frames.insert(place < 0 ? frames.size() : place, frame);
-}
-
 void replaceText(QList<Id3v2::Frame> &frames, int version, const QByteArray &id, const QString &text)
 {
-    replace(frames, version, id, text.isEmpty() ? QByteArray() : Id3v2Text::encode(text));
+    Id3v2FrameList::replace(frames, version, id, text.isEmpty() ? QByteArray() : Id3v2Text::encode(text));
 }
 
 QString oldFrameText(const QList<Id3v2::Frame> &frames, int version, const QByteArray &id)
@@ -86,25 +65,35 @@ QString oldFrameText(const QList<Id3v2::Frame> &frames, int version, const QByte
     return firstValue(Id3v2::Tag{version, frames}, id.constData());
 }
 
-void applyTrack(QList<Id3v2::Frame> &frames, int version, unsigned track)
+// The total of tracks comes from the new tag when it has one, else it is kept.
+void applyTrack(QList<Id3v2::Frame> &frames, int version, unsigned track, const ExtraFieldMap &extra)
 {
     QString total;
-    if (trackNumber(oldFrameText(frames, version, "TRCK"), &total) == track)
+    const bool sameNumber = trackNumber(oldFrameText(frames, version, "TRCK"), &total) == track;
+    const QString totalName = QStringLiteral("totaltracks");
+    if (extra.contains(totalName) && extra.value(totalName) != total)
+        total = extra.value(totalName);
+    else if (sameNumber)
         return;
     const QString text = track ? QString::number(track) + (total.isEmpty() ? QString() : u'/' + total) : QString();
     replaceText(frames, version, "TRCK", text);
 }
 
 // 2.3 keeps a date and time apart from the year: "1999-05-01T12:30" is
-// written as year 1999, date 0105 and time 1230.
-void applyVersion3Year(QList<Id3v2::Frame> &frames, const QString &year)
+// written as year 1999, date 0105 and time 1230. A whole new date replaces
+// an old day and time; a year alone leaves them.
+void applyVersion3Year(QList<Id3v2::Frame> &frames, const QString &year, bool wholeDate)
 {
     static const QRegularExpression recordingTime(
-        QStringLiteral("^(\\d{4})(?:-(\\d\\d)-(\\d\\d)(?:T(\\d\\d):(\\d\\d))?)?$"));
+        QStringLiteral("^(\\d{4})(?:-(\\d\\d)(?:-(\\d\\d)(?:T(\\d\\d):(\\d\\d))?)?)?$"));
     const QRegularExpressionMatch match = recordingTime.match(year);
-    replace(frames, 3, "TDRC", {});
+    Id3v2FrameList::replace(frames, 3, "TDRC", {});
+    if (wholeDate) {
+        Id3v2FrameList::replace(frames, 3, "TDAT", {});
+        Id3v2FrameList::replace(frames, 3, "TIME", {});
+    }
     replaceText(frames, 3, "TYER", match.hasMatch() ? match.captured(1) : year);
-    if (match.hasMatch() && match.capturedLength(2))
+    if (match.hasMatch() && match.capturedLength(3))
         replaceText(frames, 3, "TDAT", match.captured(3) + match.captured(2));
     if (match.hasMatch() && match.capturedLength(4))
         replaceText(frames, 3, "TIME", match.captured(4) + match.captured(5));
@@ -112,13 +101,38 @@ void applyVersion3Year(QList<Id3v2::Frame> &frames, const QString &year)
 
 // A new year keeps the rest of a stored recording time: "2004" over
 // "1999-05-01" gives "2004-05-01".
-void applyVersion4Year(QList<Id3v2::Frame> &frames, const QString &year)
+void applyVersion4Year(QList<Id3v2::Frame> &frames, const QString &year, bool wholeDate)
 {
     static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
     const QString old = oldFrameText(frames, 4, "TDRC");
-    const bool keepsDate = fourDigits.match(year).hasMatch() && yearPart(old).size() == 4 && old.size() > 4;
-    replace(frames, 4, "TYER", {});
+    const bool keepsDate = !wholeDate && fourDigits.match(year).hasMatch() && yearPart(old).size() == 4
+                           && old.size() > 4;
+    Id3v2FrameList::replace(frames, 4, "TYER", {});
     replaceText(frames, 4, "TDRC", keepsDate ? year + old.mid(4) : year);
+}
+
+// The recording time to write: the new tag's whole date when it agrees with
+// its year (or there is no year), else the year.
+QString recordingTime(const TagFields &fields, bool &wholeDate)
+{
+    const QString date = fields.extra.value(QStringLiteral("date"));
+    wholeDate = !date.isEmpty() && (fields.year.isEmpty() || yearPart(date) == fields.year);
+    return wholeDate ? date : fields.year;
+}
+
+void applyYear(QList<Id3v2::Frame> &frames, int version, const TagFields &old, const TagFields &fields)
+{
+    const QString dateName = QStringLiteral("date");
+    const bool dateChanged
+        = fields.extra.contains(dateName) && fields.extra.value(dateName) != old.extra.value(dateName);
+    if (fields.year == old.year && !dateChanged)
+        return;
+    bool wholeDate = false;
+    const QString time = recordingTime(fields, wholeDate);
+    if (version == 3)
+        applyVersion3Year(frames, time, wholeDate);
+    else
+        applyVersion4Year(frames, time, wholeDate);
 }
 
 } // namespace
@@ -138,6 +152,7 @@ TagFields read(const Id3v2::Tag &tag)
     fields.year = yearPart(firstValue(tag, yearFirst));
     if (fields.year.isEmpty())
         fields.year = yearPart(firstValue(tag, yearThen));
+    fields.extra = Id3v2ExtraFields::read(tag);
     return fields;
 }
 
@@ -150,18 +165,14 @@ void apply(QList<Id3v2::Frame> &frames, int version, const TagFields &old, const
         replaceText(frames, version, "TALB", fields.album);
     if (fields.title != old.title)
         replaceText(frames, version, "TIT2", fields.title);
-    applyTrack(frames, version, track);
+    applyTrack(frames, version, track, fields.extra);
     if (fields.genre != old.genre) {
         // In 2.3 a leading "(" starts a genre number; "((" is a text's own "(".
         const bool escape = version == 3 && fields.genre.startsWith(u'(');
         replaceText(frames, version, "TCON", escape ? u'(' + fields.genre : fields.genre);
     }
-    if (fields.year != old.year) {
-        if (version == 3)
-            applyVersion3Year(frames, fields.year);
-        else
-            applyVersion4Year(frames, fields.year);
-    }
+    applyYear(frames, version, old, fields);
+    Id3v2ExtraFields::apply(frames, version, old.extra, fields.extra);
 }
 
 } // namespace Id3v2Fields

@@ -129,6 +129,16 @@ QByteArray encode(const QString &text)
     return char(Utf16) + encodeIn(text, Utf16);
 }
 
+QByteArray encodeList(const QStringList &texts)
+{
+    const bool latin1 = std::all_of(texts.cbegin(), texts.cend(), isLatin1);
+    const int encoding = latin1 ? Latin1 : Utf16;
+    QList<QByteArray> pieces;
+    for (const QString &text : texts)
+        pieces.append(encodeIn(text, encoding));
+    return char(encoding) + pieces.join(QByteArray(terminatorSize(encoding), '\0'));
+}
+
 QByteArray joinedWithSlash(const QByteArray &content)
 {
     const QStringList texts = values(content);

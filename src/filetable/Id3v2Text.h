@@ -16,6 +16,11 @@ QStringList values(const QByteArray &content);
 // byte-order mark.
 QByteArray encode(const QString &text);
 
+// Several texts as one frame content, separated by terminators as version 2.4
+// holds several values and user texts hold their description: Latin-1 when
+// all fit, else UTF-16 with a byte-order mark before each text.
+QByteArray encodeList(const QStringList &texts);
+
 // The same content with its values joined by "/" (the 2.3 way of holding
 // several values), in the same encoding.
 QByteArray joinedWithSlash(const QByteArray &content);

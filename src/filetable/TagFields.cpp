@@ -1,5 +1,7 @@
 #include "filetable/TagFields.h"
 
+#include <algorithm>
+
 namespace {
 
 QString TagFields::*memberFor(int number)
@@ -35,5 +37,5 @@ bool TagFields::isEmpty() const
         if (!field(number).isEmpty())
             return false;
     }
-    return true;
+    return std::all_of(extra.cbegin(), extra.cend(), [](const QString &value) { return value.isEmpty(); });
 }

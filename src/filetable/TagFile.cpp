@@ -34,6 +34,7 @@ TagFields preferFirst(const TagFields &first, const TagFields &fallback)
         const QString value = first.field(number);
         merged.setField(number, value.isEmpty() ? fallback.field(number) : value);
     }
+    merged.extra = first.extra; // ID3v1 has none
     return merged;
 }
 

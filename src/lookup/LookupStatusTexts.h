@@ -18,11 +18,17 @@ inline QString timedOut(const QString &script, int seconds)
 
 inline const QString stopped = QStringLiteral("Stopped");
 
+inline QString unknownField(const QString &script, const QString &name)
+{
+    return QStringLiteral("%1 gave a field \"%2\", which is no field of a tag; it was left out.").arg(script, name);
+}
+
 // Whether a status line is one of the above (scripts write the others).
 inline bool isWizardLine(const QString &line)
 {
     return line == stopped || line.contains(QStringLiteral(": looking up \""))
-           || line.endsWith(QStringLiteral(" s and was stopped."));
+           || line.endsWith(QStringLiteral(" s and was stopped."))
+           || line.endsWith(QStringLiteral(", which is no field of a tag; it was left out."));
 }
 
 } // namespace LookupStatusTexts

@@ -32,6 +32,11 @@ public:
     // The box takes the value; its change handler runs.
     virtual void setNewTag(int field, const QString &value) = 0;
 
+    // The extra fields: "Use Current" of one field, and the new values the
+    // page shows (a field the map lacks shows the file's current value).
+    virtual bool useCurrentTicked(const QString &extraField) const = 0;
+    virtual void showNewExtraFields(const ExtraFieldMap &newValues) = 0;
+
     virtual QString fileEntryText(int file) const = 0;
     virtual void setFileEntryText(int file, const QString &text) = 0;
 

@@ -3,6 +3,7 @@
 #include "vbscript/Coerce.h"
 #include "vbscript/ScriptError.h"
 #include "vbscript/Variant.h"
+#include "vbscript/objects/Dictionary.h"
 
 namespace {
 
@@ -24,6 +25,29 @@ std::optional<QString> textOf(const vbs::Variant *value)
     }
 }
 
+void readExtraFields(const vbs::Variant *element, ScriptResult &read)
+{
+    if (!element || !element->isObject())
+        return;
+    const auto *dictionary = dynamic_cast<const vbs::Dictionary *>(element->asObject().get());
+    if (!dictionary)
+        return;
+    const std::vector<vbs::Variant> keys = dictionary->keys();
+    const std::vector<vbs::Variant> items = dictionary->items();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::optional<QString> name = textOf(&keys[i]);
+        if (!name)
+            continue;
+        const QString field = name->toLower();
+        if (!ExtraFields::isKnown(field)) {
+            read.unknownNames.append(*name);
+            continue;
+        }
+        if (const std::optional<QString> value = textOf(&items[i]))
+            read.extra.insert(field, *value);
+    }
+}
+
 } // namespace
 
 ScriptResult ScriptResult::read(const vbs::Variant &result)
@@ -36,5 +60,6 @@ ScriptResult ScriptResult::read(const vbs::Variant &result)
     read.found = textOf(elementAt(array, lower)) == QStringLiteral("True");
     for (int number = 1; number <= kFieldCount; ++number)
         read.fields[size_t(number - 1)] = textOf(elementAt(array, number));
+    readExtraFields(elementAt(array, kExtraFieldsIndex), read);
     return read;
 }

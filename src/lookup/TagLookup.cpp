@@ -4,10 +4,13 @@
 #include "filetable/FileTable.h"
 #include "filetable/PathFunctions.h"
 #include "lookup/AlbumArtDownload.h"
+#include "lookup/CurrentTagValues.h"
 #include "lookup/LookupEngine.h"
 #include "lookup/LookupView.h"
 #include "lookup/LookupStatusTexts.h"
 #include "lookup/ScriptErrorText.h"
+
+#include "scripthost/CScript.h"
 
 #include <QFile>
 #include <QTimer>
@@ -91,8 +94,10 @@ bool TagLookup::tryScripts(int file)
             reportScriptError(file, row);
         } else {
             m_result = ScriptResult::read(result);
-            if (m_result.found)
+            if (m_result.found) {
+                reportUnknownFields(row);
                 return true;
+            }
         }
         row = row % count + 1;
     }
@@ -103,6 +108,7 @@ bool TagLookup::runScript(int row, const FileRow &target, vbs::Variant *result)
 {
     m_view.showStatusLine(LookupStatusTexts::running(m_view.scriptName(row), FileNameOf(target.path)));
     const TimeLimit limit(m_timeLimitSeconds, m_engine, m_timedOut);
+    m_engine.cscript().setCurrentTag(CurrentTagValues::of(target.current));
     return m_engine.LoadScript(m_view.scriptSource(row))
            && m_engine.GetTagInfo(target.path, target.current.artist, target.current.album,
                                   target.current.title, result);
@@ -119,6 +125,12 @@ bool TagLookup::timedOut(int row)
     return true;
 }
 
+void TagLookup::reportUnknownFields(int row)
+{
+    for (const QString &name : m_result.unknownNames)
+        m_view.showStatusLine(LookupStatusTexts::unknownField(m_view.scriptName(row), name));
+}
+
 void TagLookup::stop()
 {
     m_stopped = true;
@@ -133,6 +145,7 @@ void TagLookup::showKeptNewTag(int file)
         return;
     for (int field = 1; field <= TagFields::FieldCount; ++field)
         m_view.showNewTagQuietly(field, row.newTag.field(field));
+    m_view.showNewExtraFields(row.newTag.extra);
 }
 
 void TagLookup::reportScriptError(int file, int row)
@@ -154,6 +167,7 @@ void TagLookup::applyFound(int file, bool forceApply)
         const TagFields kept = m_table.row(file).newTag;
         for (int field = 1; field <= TagFields::FieldCount; ++field)
             ShowNewField(field, kept.field(field));
+        ShowNewExtraFields(kept.extra);
         return;
     }
     fetchAlbumArt(file);
@@ -161,6 +175,7 @@ void TagLookup::applyFound(int file, bool forceApply)
         if (const std::optional<QString> &value = m_result.field(field))
             ShowNewField(field, *value);
     }
+    ShowNewExtraFields(m_result.extra);
 }
 
 // The picture belongs to the match just applied: an earlier match's picture
@@ -205,6 +220,23 @@ void TagLookup::ShowNewField(int field, const QString &value)
     }
     m_table.setNewField(file, field, shown);
     m_table.setChanged(file, true);
+}
+
+void TagLookup::ShowNewExtraFields(const ExtraFieldMap &values)
+{
+    const int file = m_view.selectedFile();
+    if (file < 0 || file > m_table.lastFile()) {
+        m_view.showNewExtraFields(values);
+        return;
+    }
+    for (auto field = values.cbegin(); field != values.cend(); ++field) {
+        const QString &name = field.key();
+        const bool useCurrent = m_view.useCurrentTicked(name);
+        m_table.setNewExtraField(file, name, useCurrent ? m_table.row(file).current.extra.value(name) : field.value());
+    }
+    if (!values.isEmpty())
+        m_table.setChanged(file, true);
+    m_view.showNewExtraFields(m_table.row(file).newTag.extra);
 }
 
 QString TagLookup::withoutMark(const QString &entry)

@@ -22,6 +22,10 @@ class LookupView;
 // the new result (then the kept values are shown again). Files no script
 // finds carry the mark "! " in the file list.
 //
+// A script may read the file's current tag through CScript.CurrentTag. Extra
+// fields a script gives go into the new tag like the six; names that are
+// no field get a status line.
+//
 // The status box names each script as it starts. A script gets a time limit
 // per file (its GetTagInfo and its GetAlbumCoverURL): past it the script is
 // stopped, a status line says so and the next script is tried.
@@ -49,6 +53,8 @@ public:
     // One found value into the page and into the selected file's new tag;
     // with "Use Current" ticked, the current value takes its place in both.
     void ShowNewField(int field, const QString &value);
+    // The same for the extra fields a script gave.
+    void ShowNewExtraFields(const ExtraFieldMap &values);
 
     // The errors of the latest lookup, each entry ended by the character 0.
     const QString &ErrorReport() const { return m_errorReport; }
@@ -65,6 +71,7 @@ private:
     void applyFound(int file, bool forceApply);
     void fetchAlbumArt(int file);
     void markNotFound(int file);
+    void reportUnknownFields(int row);
 
     FileTable &m_table;
     LookupEngine &m_engine;

@@ -33,10 +33,39 @@ QString placeholderValue(const TagFields &tags, TagFields::Field field)
     return value.replace(u'/', u' ');
 }
 
+// The placeholders of the extra fields, replaced after the six in this order.
+struct ExtraPlaceholder
+{
+    QLatin1StringView text;
+    QString (*value)(const TagFields &tags);
+};
+
+QString yearOf(const QString &date)
+{
+    return date.left(4);
+}
+
+const ExtraPlaceholder ExtraPlaceholders[] = {
+    {QLatin1StringView("%albumartist%"),
+     [](const TagFields &tags) {
+         const QString albumArtist = tags.extra.value(QStringLiteral("albumartist"));
+         return albumArtist.isEmpty() ? tags.artist : albumArtist;
+     }},
+    {QLatin1StringView("%disc%"), [](const TagFields &tags) { return tags.extra.value(QStringLiteral("discnumber")); }},
+    {QLatin1StringView("%totaldiscs%"),
+     [](const TagFields &tags) { return tags.extra.value(QStringLiteral("totaldiscs")); }},
+    {QLatin1StringView("%totaltracks%"),
+     [](const TagFields &tags) { return tags.extra.value(QStringLiteral("totaltracks")); }},
+    {QLatin1StringView("%originalyear%"),
+     [](const TagFields &tags) { return yearOf(tags.extra.value(QStringLiteral("originaldate"))); }},
+};
+
 QString expanded(QString text, const TagFields &tags)
 {
     for (const Placeholder &placeholder : Placeholders)
         text.replace(placeholder.text, placeholderValue(tags, placeholder.field), Qt::CaseSensitive);
+    for (const ExtraPlaceholder &placeholder : ExtraPlaceholders)
+        text.replace(placeholder.text, placeholder.value(tags).replace(u'/', u' '), Qt::CaseSensitive);
     return text;
 }
 

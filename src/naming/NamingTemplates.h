@@ -9,9 +9,12 @@
 // album-art name) with a file's new tag.
 //
 // Placeholders are replaced in this order, exact case, every occurrence:
-// %artist% %album% %title% %track% %genre% %year%. Because the steps run one
-// after another, a value holding a later placeholder is expanded too.
-// "%track%" is formatted by FormatTrackNumber ("7" gives "07").
+// %artist% %album% %title% %track% %genre% %year%, then those of the extra
+// fields: %albumartist% (the artist when there is no album artist), %disc%,
+// %totaldiscs%, %totaltracks%, %originalyear% (the year of the original
+// date). Because the steps run one after another, a value holding a later
+// placeholder is expanded too. "%track%" is formatted by FormatTrackNumber
+// ("7" gives "07"); the numbers of the extra fields stay as they are.
 //
 // Tag text is outside input, so a value can never change what the path does:
 // - a "/" inside a value becomes a space, so a value adds no folder level;

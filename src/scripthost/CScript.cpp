@@ -86,6 +86,9 @@ void CScript::addTextMethods()
         return vbs::Variant(m_scriptSettings.value(textArg(a, 0)));
     });
     addMethod("ParseJson", 1, 1, [](vbs::Args a) { return JsonForScripts::parse(textArg(a, 0)); });
+    addMethod("CurrentTag", 1, 1, [this](vbs::Args a) {
+        return vbs::Variant(m_currentTag.value(textArg(a, 0).toLower()));
+    });
 }
 
 // Fingerprint and Duration of one file usually come one after the other;

@@ -16,7 +16,7 @@ class StatusSink;
 // The helper object lookup scripts reach as `CScript` (and, as global
 // members, without the prefix): browser waits, whole-file text, status lines,
 // text clean-up, the similarity score, the JSON reader (ParseJson), acoustic
-// fingerprints and the run memory (RunMemory, kept from file to file). Apart
+// fingerprints, the current tag of the file looked up (CurrentTag) and the run memory (RunMemory, kept from file to file). Apart
 // from the run memory and the last file's fingerprint it keeps no data between
 // calls, and it never writes back into the variables a script passes.
 class CScript : public vbs::SimpleHostObject
@@ -37,6 +37,10 @@ public:
     // The user's settings scripts may read with Setting(name), by name
     // (such as "CoverSize"); any other name gives "".
     void setScriptSettings(QMap<QString, QString> settings) { m_scriptSettings = std::move(settings); }
+
+    // The tag of the file being looked up, by field name, that CurrentTag(name)
+    // gives (the empty text for a field it lacks).
+    void setCurrentTag(QMap<QString, QString> values) { m_currentTag = std::move(values); }
 
     // The folder of the program file, without a trailing separator.
     static QString appPath();
@@ -61,5 +65,6 @@ private:
     QString m_lastSoundPath;
     QMap<QString, QString> m_clientKeys;
     QMap<QString, QString> m_scriptSettings;
+    QMap<QString, QString> m_currentTag;
     RunMemory m_runMemory;
 };

@@ -6,6 +6,7 @@
 #include "filetable/PathFunctions.h"
 #include "platform/DesktopServices.h"
 #include "ui/ClickableLabel.h"
+#include "ui/MoreFieldsList.h"
 #include "ui/NewTagBox.h"
 #include "ui/pages/ConfirmPage.h"
 
@@ -38,6 +39,7 @@ ConfirmPageController::ConfirmPageController(ConfirmPage &page, FileTable &table
         connect(m_page.txtNewTag[index], &QLineEdit::textChanged, this,
                 [this, index] { onNewTagChanged(index); });
     }
+    connect(m_page.moreFields, &MoreFieldsList::newValueEdited, this, &ConfirmPageController::onMoreFieldEdited);
     connect(m_page.imgPlay[1], &ClickableLabel::clicked, this, &ConfirmPageController::playCurrentRow);
 }
 
@@ -101,6 +103,8 @@ void ConfirmPageController::lvConfirm_ItemClick()
     const std::array<QString, 6> texts = MassTagging::BoxTexts(m_table, tableRows);
     for (int field = 1; field <= TagFields::FieldCount; ++field)
         m_page.txtNewTag[field + 6]->setText(texts[field - 1]);
+    const MassTagging::ExtraTexts extraTexts = MassTagging::ExtraFieldTexts(m_table, tableRows);
+    m_page.moreFields->showValues(extraTexts.current, extraTexts.newValues);
 
     if (tableRows.size() == 1)
         showAlbumArt(tableRows.first());
@@ -113,6 +117,13 @@ void ConfirmPageController::onNewTagChanged(int index)
     if (m_suppressEvents)
         return;
     MassTagging::StoreField(m_table, selectedTableRows(), index - 6, m_page.txtNewTag[index]->text());
+}
+
+void ConfirmPageController::onMoreFieldEdited(const QString &name, const QString &value)
+{
+    if (m_suppressEvents)
+        return;
+    MassTagging::StoreExtraField(m_table, selectedTableRows(), name, value);
 }
 
 // A picture that cannot be loaded shows as no picture, without a message.

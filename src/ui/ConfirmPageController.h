@@ -13,7 +13,8 @@ class QPlainTextEdit;
 
 // The behaviour of page 4: the list of changed files, the new tag of the
 // selected rows in the six boxes (several rows at once, with
-// "(multiple values)" where they differ), edits stored into the file table,
+// "(multiple values)" where they differ) and in the "More fields" list, edits
+// stored into the file table,
 // the album-art preview and the play picture.
 class ConfirmPageController : public QObject
 {
@@ -40,6 +41,7 @@ public:
 
 private:
     void onNewTagChanged(int index);
+    void onMoreFieldEdited(const QString &name, const QString &value);
     void showAlbumArt(int tableRow);
     void playCurrentRow();
     QList<int> selectedTableRows() const;

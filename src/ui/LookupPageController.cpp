@@ -12,6 +12,7 @@
 #include "scripthost/StatusSink.h"
 #include "scripthost/browser/Web.h"
 #include "ui/ClickableLabel.h"
+#include "ui/MoreFieldsList.h"
 #include "ui/ScriptWebView.h"
 #include "ui/NavigationBar.h"
 #include "ui/NewTagBox.h"
@@ -121,6 +122,9 @@ void LookupPageController::connectControls()
         connect(m_page.chkCurrent[field], &QCheckBox::clicked, this,
                 [this, field](bool ticked) { chkCurrent_Click(field, ticked); });
     }
+    connect(m_page.moreFields, &MoreFieldsList::newValueEdited, this, &LookupPageController::moreField_Change);
+    connect(m_page.moreFields, &MoreFieldsList::useCurrentClicked, this,
+            &LookupPageController::moreFieldCurrent_Click);
 }
 
 void LookupPageController::FillLookupPage()
@@ -200,7 +204,9 @@ void LookupPageController::RefineSearch()
     const int file = selectedFile();
     if (file < 0)
         return;
-    m_parts.table.setCurrentTag(file, newTagBoxes());
+    TagFields found = newTagBoxes();
+    found.extra = m_parts.table.row(file).current.extra; // the file still carries them
+    m_parts.table.setCurrentTag(file, found);
     LookupTags(true);
 }
 
@@ -234,6 +240,30 @@ void LookupPageController::chkCurrent_Click(int field, bool ticked)
     showCurrentInNewTag(field);
     if (m_parts.table.row(file).changed)
         m_parts.table.setNewField(file, field, m_parts.table.row(file).current.field(field));
+}
+
+void LookupPageController::moreField_Change(const QString &name, const QString &value)
+{
+    if (SuppressEvents)
+        return;
+    const int file = selectedFile();
+    if (file < 0)
+        return;
+    m_parts.table.setNewExtraField(file, name, value);
+    m_parts.table.setChanged(file, true);
+}
+
+// As chkCurrent_Click, for a field of the "More fields" list.
+void LookupPageController::moreFieldCurrent_Click(const QString &name, bool ticked)
+{
+    const int file = selectedFile();
+    if (!ticked || file < 0 || m_lookupRunning)
+        return;
+    const FileRow &row = m_parts.table.row(file);
+    const QString current = row.current.extra.value(name);
+    if (row.changed)
+        m_parts.table.setNewExtraField(file, name, current);
+    m_page.moreFields->showNewTexts({{name, current}});
 }
 
 void LookupPageController::imgPlay_Click()
@@ -385,6 +415,7 @@ void LookupPageController::showCurrentTag(const TagFields &current)
 {
     for (int field = 1; field <= TagFields::FieldCount; ++field)
         m_page.lCurrentTag[field]->setText(current.field(field));
+    m_page.moreFields->showValues(current.extra, {});
 }
 
 void LookupPageController::clearNewTags()
@@ -414,6 +445,18 @@ void LookupPageController::showNewTagQuietly(int field, const QString &value)
 void LookupPageController::setNewTag(int field, const QString &value)
 {
     m_page.txtNewTag[field]->setText(value);
+}
+
+bool LookupPageController::useCurrentTicked(const QString &extraField) const
+{
+    return m_page.moreFields->useCurrentTicked(extraField);
+}
+
+void LookupPageController::showNewExtraFields(const ExtraFieldMap &newValues)
+{
+    const int file = selectedFile();
+    const ExtraFieldMap current = file >= 0 ? m_parts.table.row(file).current.extra : ExtraFieldMap();
+    m_page.moreFields->showValues(current, newValues);
 }
 
 QString LookupPageController::fileEntryText(int file) const

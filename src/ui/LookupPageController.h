@@ -20,7 +20,8 @@ class WorkTracker;
 
 // The behaviour of page 3: the file and script lists, the lookup of the
 // selected file, the new-tag boxes and their "Use Current" ticks, the play
-// picture, refinement and the automatic mode.
+// picture, refinement and the automatic mode. The fields beyond the six are
+// in the "More fields" list, with a "Use Current" tick each.
 //
 // One lookup at a time: while one runs, the file and script lists, the
 // Automatic box and Back and Next are disabled, and a lookup asked for
@@ -89,6 +90,8 @@ public:
     void showCurrentInNewTag(int field) override;
     void showNewTagQuietly(int field, const QString &value) override;
     void setNewTag(int field, const QString &value) override;
+    bool useCurrentTicked(const QString &extraField) const override;
+    void showNewExtraFields(const ExtraFieldMap &newValues) override;
     QString fileEntryText(int file) const override;
     void setFileEntryText(int file, const QString &text) override;
     void showScriptError(const QString &message) override;
@@ -103,6 +106,8 @@ private:
     void cboScript_Click();
     void txtNewTag_Change(int field);
     void chkCurrent_Click(int field, bool ticked);
+    void moreField_Change(const QString &name, const QString &value);
+    void moreFieldCurrent_Click(const QString &name, bool ticked);
     void imgPlay_Click();
     void RefineSearch();
     void runAutomatic(int fileCount);

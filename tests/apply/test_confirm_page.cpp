@@ -1,6 +1,8 @@
 #include "ReviewFixture.h"
 
 #include "apply/MassTagging.h"
+#include "ui/MoreFieldsDialog.h"
+#include "ui/MoreFieldsList.h"
 
 #include <QLabel>
 
@@ -19,6 +21,7 @@ private slots:
     void clearedSelectionStoresNothing();
     void reenteringTicksAgainAndKeepsEdits();
     void playPicturePlaysTheCurrentRow();
+    void moreFieldsShowTheSelectionAndTakeEdits();
 };
 
 namespace {
@@ -197,6 +200,45 @@ void TestConfirmPage::playPicturePlaysTheCurrentRow()
     f.list()->clear();
     QTest::mouseClick(f.window->confirmPage->imgPlay[1], Qt::LeftButton);
     QCOMPARE(f.desktop.played.size(), 1);
+}
+
+// The "More fields" window: current and new values of the selected files,
+// "(multiple values)" where they differ, an edit going to every selected file.
+void TestConfirmPage::moreFieldsShowTheSelectionAndTakeEdits()
+{
+    ReviewFixture f;
+    QList<TagFields> tags = fiveFilesThreeChanged;
+    tags[0].extra = {{"albumartist", "VA"}, {"discnumber", "1"}};
+    tags[2].extra = {{"albumartist", "VA"}, {"discnumber", "2"}};
+    tags[4].extra = {{"albumartist", "Other"}};
+    f.addLookedUp(tags);
+    f.goTo(4);
+    ConfirmPage &page = *f.window->confirmPage;
+    QVERIFY(!page.moreFieldsWindow->isVisible());
+    QTest::mouseClick(page.cmdMoreFields, Qt::LeftButton);
+    QVERIFY(page.moreFieldsWindow->isVisible());
+    MoreFieldsList *list = page.moreFields;
+    QCOMPARE(list->topLevelItem(0)->text(MoreFieldsList::NameColumn), QStringLiteral("albumartist"));
+    QVERIFY(!list->topLevelItem(0)->data(MoreFieldsList::NameColumn, Qt::CheckStateRole).isValid());
+
+    QCOMPARE(list->newText("albumartist"), QStringLiteral("VA"));
+    QCOMPARE(list->newText("discnumber"), QStringLiteral("1"));
+    f.clickRow(2, Qt::ControlModifier);
+    QCOMPARE(list->newText("albumartist"), QStringLiteral("VA"));
+    QCOMPARE(list->newText("discnumber"), MassTagging::MultipleValues);
+    QCOMPARE(list->newText("label"), QString());
+    f.clickRow(3, Qt::ControlModifier);
+    QCOMPARE(list->newText("albumartist"), MassTagging::MultipleValues);
+
+    // Rows 1 and 3 selected; the user types a new album artist.
+    f.clickRow(2, Qt::ControlModifier);
+    list->itemFor("albumartist")->setText(MoreFieldsList::NewColumn, "Various Artists");
+    const FileTable &table = f.window->fileTable();
+    QCOMPARE(table.row(0).newTag.extra.value("albumartist"), QStringLiteral("Various Artists"));
+    QCOMPARE(table.row(4).newTag.extra.value("albumartist"), QStringLiteral("Various Artists"));
+    QCOMPARE(table.row(2).newTag.extra.value("albumartist"), QStringLiteral("VA"));
+    QCOMPARE(table.row(0).newTag.extra.value("discnumber"), QStringLiteral("1")); // the others stay
+    QVERIFY(!table.row(4).newTag.extra.contains("discnumber"));
 }
 
 QTEST_MAIN(TestConfirmPage)

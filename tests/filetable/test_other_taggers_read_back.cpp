@@ -7,36 +7,17 @@
 #include "common/CoverArt.h"
 #include "common/Id3v2Bytes.h"
 #include "common/Mp3Fixture.h"
+#include "common/MutagenTags.h"
 #include "filetable/TagFile.h"
 #include "filetable/write/TagWriteBatch.h"
 #include "filetable/write/WriteJournal.h"
 
 #include <QCryptographicHash>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-const QString kMutagenScript = QStringLiteral(VODOVEV_SOURCE_DIR "/tests/filetable/mutagen_tags.py");
-
-// Debian's own Python, which has python3-mutagen (a python3 earlier on PATH may not).
-QByteArray runMutagen(const QStringList &arguments)
-{
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), QStringList{kMutagenScript} + arguments);
-    if (!python.waitForFinished(60000) || python.exitCode() != 0)
-        qFatal("mutagen_tags.py %s failed: %s", qPrintable(arguments.join(' ')),
-               python.readAllStandardError().constData());
-    return python.readAllStandardOutput();
-}
-
-QJsonObject mutagenDump(const QString &path)
-{
-    return QJsonDocument::fromJson(runMutagen({QStringLiteral("dump"), path})).object();
-}
 
 // The bytes between the ID3v2 tag (its size is a syncsafe number) and an
 // ID3v1 tag at the end.
@@ -97,14 +78,14 @@ void TestOtherTaggersReadBack::mutagenReadsWhatWeWrote()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("song.mp3"));
     QVERIFY(Mp3Fixture::writeAudio(path, 200));
-    runMutagen({QStringLiteral("write"), path, QString::number(mutagenVersion)});
-    const QJsonObject before = mutagenDump(path);
+    MutagenTags::run({QStringLiteral("write"), path, QString::number(mutagenVersion)});
+    const QJsonObject before = MutagenTags::dump(path);
     const QByteArray audioBefore = audioOf(Id3v2Bytes::readAll(path));
 
     const QByteArray cover = withCover ? CoverArt::jpeg() : QByteArray();
     QVERIFY(writeWithCover(path, {"New Artist", "New Album", "New Title", "4", "Britpop", "1995"}, cover));
 
-    const QJsonObject after = mutagenDump(path);
+    const QJsonObject after = MutagenTags::dump(path);
     QCOMPARE(audioOf(Id3v2Bytes::readAll(path)), audioBefore);
     // mutagen still finds the audio; it estimates the length from the file's
     // size, which the ID3v1 tag we add makes 128 bytes (8 ms here) larger.

@@ -128,6 +128,9 @@ void AcoustIdScriptTest::withoutMusicBrainzTheMatchStillNamesTheSong()
     QCOMPARE(fieldsOf(result), (QStringList{"Focus", "Ship of Memories", "Hocus Pocus", "10", "<none>", "1988"}));
     QVERIFY2(m_run->status().contains("MusicBrainz answered 503"), qPrintable(m_run->status()));
     QCOMPARE(m_run->coverUrl(), m_server->address(officialAlbumCover));
+    QCOMPARE(result.extra, (ExtraFieldMap{{"acoustid_id", "38338eff-b530-498c-a2ef-07e01d642187"},
+                                          {"musicbrainz_recordingid", "af578913-c456-4d27-bb69-612c8cea0799"},
+                                          {"musicbrainz_releasegroupid", "4a9fc107-02b4-3bb6-9206-4e1d74db4357"}}));
 }
 
 void AcoustIdScriptTest::coverInTheChosenSize()

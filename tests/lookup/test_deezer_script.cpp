@@ -40,6 +40,7 @@ private slots:
     void coverInTheChosenSize_data();
     void coverInTheChosenSize();
     void fieldSearchFirstThenPlainWords();
+    void moreFieldsOfTheAlbumAndTrack();
     void nonLatinNames();
     void failuresFindNothingAndSayWhy_data();
     void failuresFindNothingAndSayWhy();
@@ -175,6 +176,21 @@ void DeezerScriptTest::fieldSearchFirstThenPlainWords()
     QVERIFY(asked.size() >= 2);
     QCOMPARE(searchTermsOf(asked[0].path), QString(R"(artist:"Daft Punk" track:"One More Time")"));
     QCOMPARE(searchTermsOf(asked[1].path), QString("Daft Punk One More Time"));
+}
+
+// Album contributors, disc, number of tracks, date, ISRC, barcode and label
+// from the album and track answers the script reads anyway.
+void DeezerScriptTest::moreFieldsOfTheAlbumAndTrack()
+{
+    const ScriptResult result = m_run->lookUp("/m/x.mp3", "Daft Punk", "", "One More Time");
+    QVERIFY(result.found);
+    QCOMPARE(result.extra, (ExtraFieldMap{{"albumartist", "Daft Punk"},
+                                          {"discnumber", "1"},
+                                          {"totaltracks", "14"},
+                                          {"date", "2001-03-07"},
+                                          {"isrc", "GBDUW0000053"},
+                                          {"barcode", "724384960650"},
+                                          {"label", "Parlophone (France)"}}));
 }
 
 void DeezerScriptTest::nonLatinNames()

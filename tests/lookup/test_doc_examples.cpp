@@ -7,6 +7,7 @@
 #include "lookup/LookupEngine.h"
 #include "lookup/ScriptCatalogue.h"
 #include "lookup/ScriptResult.h"
+#include "scripthost/CScript.h"
 #include "scripthost/WebTestServer.h"
 
 #include <QRegularExpression>
@@ -66,6 +67,8 @@ private slots:
     void htmlExample();
     void jsonExample_data();
     void jsonExample();
+    void extraFieldsExample_data();
+    void extraFieldsExample();
 
 private:
     ScriptResult lookUp(const QString &source, const QString &artist, const QString &title);
@@ -91,6 +94,7 @@ void DocExamplesTest::guideShowsTheExamplesAsTheyAre()
     const QString guide = readGuide();
     QVERIFY(codeBlocks(guide, "vb").contains(QString::fromUtf8(readExample("ExampleMusic.als"))));
     QVERIFY(codeBlocks(guide, "vb").contains(QString::fromUtf8(readExample("ITunesSearch.als"))));
+    QVERIFY(codeBlocks(guide, "vb").contains(QString::fromUtf8(readExample("ITunesFullTag.als"))));
     const QStringList page = trimmedLines(QString::fromUtf8(readExample("example-search.html")));
     const QStringList shown = trimmedLines(codeBlocks(guide, "html").value(0));
     QVERIFY(!shown.isEmpty());
@@ -193,6 +197,38 @@ void DocExamplesTest::jsonExample()
         return;
     QCOMPARE(fieldsOf(result), fields);
     QCOMPARE(m_engine.GetAlbumCoverURL(), cover);
+}
+
+void DocExamplesTest::extraFieldsExample_data()
+{
+    QTest::addColumn<QString>("currentDisc");
+    QTest::addColumn<ExtraFieldMap>("extra"); // empty: not found
+    QTest::newRow("no disc in the file")
+        << "" << ExtraFieldMap{{"albumartist", "Ed Sheeran"}, {"discnumber", "1"}, {"totaldiscs", "1"},
+                               {"totaltracks", "16"}, {"date", "2014-06-20"}};
+    QTest::newRow("the file's disc") << "1" << ExtraFieldMap{{"albumartist", "Ed Sheeran"}, {"discnumber", "1"},
+                                                             {"totaldiscs", "1"}, {"totaltracks", "16"},
+                                                             {"date", "2014-06-20"}};
+    QTest::newRow("another disc in the file") << "2" << ExtraFieldMap();
+}
+
+void DocExamplesTest::extraFieldsExample()
+{
+    QFETCH(QString, currentDisc);
+    QFETCH(ExtraFieldMap, extra);
+
+    WebTestServer server;
+    server.page("/search", readExample("itunes-search.json"), "text/javascript; charset=utf-8");
+    m_engine.cscript().setCurrentTag({{"discnumber", currentDisc}});
+    const ScriptResult result
+        = lookUp(exampleFor("ITunesFullTag.als", server.address("/search")), "Ed Sheeran", "Thinking Out Loud");
+    m_engine.cscript().setCurrentTag({});
+    QCOMPARE(result.found, !extra.isEmpty());
+    if (!result.found)
+        return;
+    QCOMPARE(fieldsOf(result).mid(0, 3), (QStringList{"Ed Sheeran", "x (Deluxe Edition)", "Thinking Out Loud"}));
+    QCOMPARE(result.extra, extra);
+    QVERIFY(result.unknownNames.isEmpty());
 }
 
 QTEST_MAIN(DocExamplesTest)

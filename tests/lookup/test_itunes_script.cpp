@@ -20,6 +20,8 @@ private slots:
     void coverInTheChosenSize_data();
     void coverInTheChosenSize();
     void asksAsTheServiceWants();
+    void moreFields_data();
+    void moreFields();
     void failuresFindNothingAndSayWhy_data();
     void failuresFindNothingAndSayWhy();
 
@@ -136,6 +138,28 @@ void ITunesScriptTest::takesTheStudioVersionUnlessTheTagAsks()
     const ScriptResult result = m_run->lookUp("/m/x.mp3", "Oasis", album, title);
     QVERIFY(result.found);
     QCOMPARE(fieldsOf(result).mid(1, 1) + fieldsOf(result).mid(3, 1), (QStringList{foundAlbum, foundTrack}));
+}
+
+void ITunesScriptTest::moreFields_data()
+{
+    QTest::addColumn<QString>("album");
+    QTest::addColumn<ExtraFieldMap>("extra");
+    QTest::newRow("the album: its artist")
+        << "" << ExtraFieldMap{{"albumartist", "Red Hot Chili Peppers"}, {"discnumber", "1"}, {"totaldiscs", "1"},
+                               {"totaltracks", "13"}, {"date", "2016-06-17"}};
+    QTest::newRow("a various-artists compilation")
+        << "10s Lost & Found"
+        << ExtraFieldMap{{"albumartist", "Various Artists"}, {"compilation", "1"}, {"discnumber", "1"},
+                         {"totaldiscs", "1"}, {"totaltracks", "70"}, {"date", "2016-06-17"}};
+}
+
+void ITunesScriptTest::moreFields()
+{
+    QFETCH(QString, album);
+    QFETCH(ExtraFieldMap, extra);
+    const ScriptResult result = m_run->lookUp("/m/x.mp3", "Red Hot Chili Peppers", album, "Sick Love");
+    QVERIFY(result.found);
+    QCOMPARE(result.extra, extra);
 }
 
 void ITunesScriptTest::asksAsTheServiceWants()

@@ -2,10 +2,13 @@
 // GetTagInfo results, loading and calling scripts, the error texts and the
 // refinement score.
 
+#include "lookup/CurrentTagValues.h"
 #include "lookup/LookupEngine.h"
 #include "lookup/Refinement.h"
 #include "lookup/ScriptErrorText.h"
 #include "lookup/ScriptResult.h"
+
+#include "scripthost/CScript.h"
 
 #include <QTest>
 
@@ -43,6 +46,9 @@ private slots:
     void fieldConversion_data();
     void fieldConversion();
     void fieldsByIndexWhateverTheLowerBound();
+    void extraFields_data();
+    void extraFields();
+    void currentTagOfTheFile();
     void failuresOfLoadingAndCalling_data();
     void failuresOfLoadingAndCalling();
     void everyLoadStartsAfresh();
@@ -121,6 +127,58 @@ void LookupBindingTest::fieldsByIndexWhateverTheLowerBound()
     const ScriptResult result = ScriptResult::read(vbs::Variant::fromArray(array));
     QVERIFY(result.found);
     QCOMPARE(fieldsOf(result), (QStringList{"True", "f2", "f3", "f4", "f5", "f6"}));
+}
+
+void LookupBindingTest::extraFields_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<ExtraFieldMap>("extra");
+    QTest::addColumn<QStringList>("unknownNames");
+
+    const QString dictionary = "Dim r(7), d\nr(0) = True\nSet d = CreateObject(\"Scripting.Dictionary\")\n";
+    QTest::newRow("texts and numbers")
+        << dictionary + "d(\"albumartist\") = \"Various Artists\"\nd(\"totaltracks\") = 22\n"
+                        "d(\"compilation\") = \"1\"\nSet r(7) = d\nGetTagInfo = r"
+        << ExtraFieldMap{{"albumartist", "Various Artists"}, {"totaltracks", "22"}, {"compilation", "1"}}
+        << QStringList();
+    QTest::newRow("unknown names set aside")
+        << dictionary + "d(\"label\") = \"Mute\"\nd(\"mood\") = \"calm\"\nd(\"AlbumArtist\") = \"x\"\n"
+                        "d(\"album artist\") = \"y\"\nSet r(7) = d\nGetTagInfo = r"
+        << ExtraFieldMap{{"label", "Mute"}, {"albumartist", "x"}} << QStringList{"mood", "album artist"};
+    QTest::newRow("empty text kept, Null and objects passed over")
+        << dictionary + "d(\"isrc\") = \"\"\nd(\"media\") = Null\nSet d(\"barcode\") = CScript\n"
+                        "Set r(7) = d\nGetTagInfo = r"
+        << ExtraFieldMap{{"isrc", ""}} << QStringList();
+    QTest::newRow("seven elements") << "GetTagInfo = Array(True, 1, 2, 3, 4, 5, 6)" << ExtraFieldMap()
+                                    << QStringList();
+    QTest::newRow("eighth element not a dictionary")
+        << "GetTagInfo = Array(True, 1, 2, 3, 4, 5, 6, \"albumartist\")" << ExtraFieldMap() << QStringList();
+}
+
+void LookupBindingTest::extraFields()
+{
+    QFETCH(QString, body);
+    QFETCH(ExtraFieldMap, extra);
+    QFETCH(QStringList, unknownNames);
+    const ScriptResult result = resultOf(m_engine, body);
+    QVERIFY(result.found);
+    QCOMPARE(result.extra, extra);
+    QCOMPARE(result.unknownNames, unknownNames);
+}
+
+// CurrentTag reads the tag handed to CScript, by Picard's names in any case.
+void LookupBindingTest::currentTagOfTheFile()
+{
+    TagFields tag{"Oasis", "Definitely Maybe", "Live Forever", "5", "Britpop", "1994"};
+    tag.extra = {{"musicbrainz_albumid", "2a3c4b36-e8b4-4ff4-8e6f-6d2ac8b1dd96"}, {"discnumber", "1"}};
+    m_engine.cscript().setCurrentTag(CurrentTagValues::of(tag));
+    const ScriptResult result = resultOf(
+        m_engine, "GetTagInfo = Array(True, CurrentTag(\"musicbrainz_albumid\"), CurrentTag(\"DiscNumber\"), "
+                  "CurrentTag(\"tracknumber\") & \"/\" & CurrentTag(\"year\"), CurrentTag(\"isrc\"), "
+                  "CurrentTag(\"no such field\"))");
+    m_engine.cscript().setCurrentTag({});
+    QCOMPARE(fieldsOf(result), (QStringList{"2a3c4b36-e8b4-4ff4-8e6f-6d2ac8b1dd96", "1", "5/1994", "", "",
+                                            "<none>"}));
 }
 
 void LookupBindingTest::failuresOfLoadingAndCalling_data()

@@ -4,6 +4,7 @@
 // picture, and stopping a running script.
 
 #include "LookupWindowFixture.h"
+#include "ui/MoreFieldsList.h"
 
 #include "ui/pages/ScriptsPage.h"
 
@@ -31,6 +32,7 @@ private slots:
     void notFoundMark();
     void keptValuesAgainstForcedResult();
     void useCurrentTick();
+    void extraFieldsFromTheScript();
     void shortResultLeavesFieldsAlone();
     void editingAStoresIntoTheFile();
     void albumArt();
@@ -268,6 +270,46 @@ void LookupPageTest::useCurrentTick()
     QVERIFY(f.page().chkCurrent[1]->isChecked());
     QCOMPARE(f.box(1), QString("Current Artist"));
     QCOMPARE(row.newTag.artist, QString("Current Artist"));
+}
+
+// The dictionary of extra fields goes into the new tag and the "More fields"
+// list; CurrentTag reads the file's tag; a ticked field keeps its current
+// value; a name that is no field gets a status line.
+void LookupPageTest::extraFieldsFromTheScript()
+{
+    LookupWindowFixture f;
+    TagFields current{"Cur", "", "Song", "", "", ""};
+    current.extra = {{"albumartist", "Current AA"}, {"musicbrainz_albumid", "id-1"}, {"label", "Old Label"}};
+    f.addFile("a.mp3", current);
+    f.writeScript("Extra", "Function GetTagInfo(p, a, b, t)\n"
+                           "  Set d = CreateObject(\"Scripting.Dictionary\")\n"
+                           "  d(\"albumartist\") = \"Found AA\"\n"
+                           "  d(\"label\") = \"Found Label\"\n"
+                           "  d(\"mood\") = \"calm\"\n"
+                           "  d(\"musicbrainz_albumid\") = CurrentTag(\"musicbrainz_albumid\") & \"+\"\n"
+                           "  GetTagInfo = Array(True, \"Ar\", \"Al\", \"Ti\", \"1\", \"G\", \"2000\", d)\n"
+                           "End Function\n");
+    MoreFieldsList *list = f.page().moreFields;
+    list->itemFor("label")->setCheckState(MoreFieldsList::NameColumn, Qt::Checked);
+    f.goTo(3);
+
+    const FileRow &row = f.window->fileTable().row(0);
+    QCOMPARE(row.newTag.extra, (ExtraFieldMap{{"albumartist", "Found AA"}, {"label", "Old Label"},
+                                              {"musicbrainz_albumid", "id-1+"}}));
+    QVERIFY(f.status().contains("Extra gave a field \"mood\", which is no field of a tag; it was left out."));
+    QCOMPARE(list->itemFor("albumartist")->text(MoreFieldsList::CurrentColumn), QStringLiteral("Current AA"));
+    QCOMPARE(list->newText("albumartist"), QStringLiteral("Found AA"));
+    QCOMPARE(list->newText("label"), QStringLiteral("Old Label"));
+    QCOMPARE(list->newText("isrc"), QString());
+
+    // An edit in the list is the file's new value.
+    list->itemFor("isrc")->setText(MoreFieldsList::NewColumn, "GBAHT1600302");
+    QCOMPARE(row.newTag.extra.value("isrc"), QStringLiteral("GBAHT1600302"));
+
+    // Ticked after the lookup: the current value replaces the found one.
+    list->itemFor("albumartist")->setCheckState(MoreFieldsList::NameColumn, Qt::Checked);
+    QCOMPARE(row.newTag.extra.value("albumartist"), QStringLiteral("Current AA"));
+    QCOMPARE(list->newText("albumartist"), QStringLiteral("Current AA"));
 }
 
 void LookupPageTest::shortResultLeavesFieldsAlone()

@@ -4,6 +4,7 @@
 
 #include "LookupTestFiles.h"
 
+#include "lookup/CurrentTagValues.h"
 #include "lookup/LookupEngine.h"
 #include "lookup/ScriptCatalogue.h"
 #include "lookup/ScriptResult.h"
@@ -22,7 +23,8 @@ const QByteArray studioGroup = "b6f8a1c2-d3e4-4f5a-8b6c-7d8e9f0a1b24";
 const QString studioAlbum = QString::fromUtf8("(What\u2019s the Story) Morning Glory?");
 const QStringList onTheStudioAlbum{"Oasis", studioAlbum, "Wonderwall", "3", "Britpop", "1995"};
 const QByteArray compilationRelease = "1d0f5a2b-7c3e-4d1a-8e6f-2b9c0a4d5e12";
-const QByteArray wholeRelease = "?inc=recordings+artist-credits+release-groups+genres";
+const QByteArray nowRelease = "8bd42e63-46cb-43e3-8294-c9c3b9793581"; // two discs, Various Artists
+const QByteArray wholeRelease = "?inc=recordings+artist-credits+release-groups+genres+isrcs+labels+media";
 
 QByteArray readData(const QString &name)
 {
@@ -80,6 +82,8 @@ private slots:
     void laterFilesOfTheFolder_data();
     void laterFilesOfTheFolder();
     void genreOfTheReleaseGroupWhenTheReleaseHasNone();
+    void extraFieldsOfTheRelease();
+    void retagByTheFilesReleaseWithoutSearch();
 
 private:
     ScriptResult lookUp(const QString &path, const QString &artist, const QString &album, const QString &title);
@@ -605,6 +609,92 @@ void MusicBrainzScriptTest::genreOfTheReleaseGroupWhenTheReleaseHasNone()
         paths.append(QString::fromUtf8(request.path.left(request.path.indexOf('?'))));
     QCOMPARE(paths, (QStringList{"/ws/2/recording", "/ws/2/release/" + studioRelease,
                                  "/ws/2/release-group/" + studioGroup}));
+}
+
+// A file found by a search on a release the script then asks for whole: the
+// fields beyond the six come from that release answer.
+void MusicBrainzScriptTest::extraFieldsOfTheRelease()
+{
+    serveCover("release/" + studioRelease);
+    const ScriptResult result = lookUp("/m/Oasis/Wonderwall.mp3", "Oasis", "", "Wonderwall");
+    QCOMPARE(fieldsOf(result), onTheStudioAlbum);
+    const ExtraFieldMap expected{
+        {"albumartist", "Oasis"},
+        {"albumartistsort", "Oasis"},
+        {"artistsort", "Oasis"},
+        {"musicbrainz_albumartistid", "39ab1aed-75e0-4140-bd47-540276886b60"},
+        {"musicbrainz_artistid", "39ab1aed-75e0-4140-bd47-540276886b60"},
+        {"discnumber", "1"},
+        {"totaldiscs", "2"},
+        {"totaltracks", "6"},
+        {"date", "1995-10-02"},
+        {"originaldate", "1995-10-02"},
+        {"musicbrainz_albumid", QString::fromLatin1(studioRelease)},
+        {"musicbrainz_releasegroupid", QString::fromLatin1(studioGroup)},
+        {"musicbrainz_recordingid", "7e3c2a4f-0d5b-4b58-8c2e-6f2a1b9d0c02"},
+        {"musicbrainz_trackid", "d5e6f7a8-b9c0-4d1e-8f2a-4b5c6d7e8f36"},
+        {"releasetype", "album"},
+        {"releasestatus", "official"},
+        {"releasecountry", "GB"},
+    };
+    QCOMPARE(result.extra, expected);
+    QVERIFY(result.unknownNames.isEmpty());
+}
+
+// Files MusicBrainz tagged carry their release's id: the release is asked
+// for once, with no search, and every file of the folder is found on it,
+// by its recording id or, without one, by its title.
+void MusicBrainzScriptTest::retagByTheFilesReleaseWithoutSearch()
+{
+    m_server->page("/ws/2/release/" + nowRelease, readData("musicbrainz-release-compilation-two-discs.xml"),
+                   "application/xml; charset=UTF-8");
+    serveCover("release/" + nowRelease);
+    struct File
+    {
+        QString title, recordingId, artist, track, disc;
+    };
+    const QList<File> files{
+        {"Blow Your Mind (Mwah)", "026fa041-3917-4c73-9079-ed16e36f20f8", "Dua Lipa", "2", "1"},
+        {"Shout Out to My Ex", "", "Little Mix", "1", "1"},
+        {"Say You Won't Let Go", "", "James Arthur", "2", "2"},
+    };
+    QList<ScriptResult> results;
+    for (const File &file : files) {
+        TagFields tag{file.artist, "Now 95", file.title, "", "", ""};
+        tag.extra = {{"musicbrainz_albumid", QString::fromLatin1(nowRelease)}};
+        if (!file.recordingId.isEmpty())
+            tag.extra.insert("musicbrainz_recordingid", file.recordingId);
+        m_engine->cscript().setCurrentTag(CurrentTagValues::of(tag));
+        results.append(lookUp("/m/Now 95/" + file.title + ".mp3", file.artist, "Now 95", file.title));
+    }
+    m_engine->cscript().setCurrentTag({});
+
+    const QString album = QString::fromUtf8("Now That’s What I Call Music! 95");
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const ScriptResult &result = results[i];
+        QVERIFY2(result.found, qPrintable(files[i].title));
+        QCOMPARE(fieldsOf(result), (QStringList{files[i].artist, album, files[i].title, files[i].track, "Pop",
+                                                "2016"}));
+        QCOMPARE(result.extra.value("albumartist"), QStringLiteral("Various Artists"));
+        QCOMPARE(result.extra.value("compilation"), QStringLiteral("1"));
+        QCOMPARE(result.extra.value("discnumber"), files[i].disc);
+        QCOMPARE(result.extra.value("totaldiscs"), QStringLiteral("2"));
+        QCOMPARE(result.extra.value("totaltracks"), QStringLiteral("2"));
+        QCOMPARE(result.extra.value("releasetype"), QStringLiteral("album; compilation"));
+        QCOMPARE(result.extra.value("media"), QStringLiteral("CD"));
+        QCOMPARE(result.extra.value("label"), QString::fromUtf8("Now That’s What I Call Music!"));
+        QCOMPARE(result.extra.value("catalognumber"), QStringLiteral("CDNOW95"));
+        QCOMPARE(result.extra.value("barcode"), QStringLiteral("0889853889529"));
+    }
+    QCOMPARE(results[0].extra.value("isrc"), QStringLiteral("GBAHT1600302"));
+    QCOMPARE(results[0].extra.value("artistsort"), QStringLiteral("Lipa, Dua"));
+    QCOMPARE(results[0].extra.value("musicbrainz_trackid"), QStringLiteral("a3f1c2d4-5b6e-4f70-8a91-b2c3d4e5f602"));
+    QCOMPARE(results[2].extra.value("musicbrainz_recordingid"), QStringLiteral("9b1c5e3a-7d2f-4c8e-b6a0-1f2e3d4c5b62"));
+
+    const QList<WebTestServer::Request> requests = musicBrainzRequests();
+    QCOMPARE(searchCount(), 0);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests[0].path, "/ws/2/release/" + nowRelease + wholeRelease);
 }
 
 QTEST_MAIN(MusicBrainzScriptTest)

@@ -18,6 +18,15 @@ TagFields tagsOf(const QString &artist, const QString &album = "Album", const QS
     return tags;
 }
 
+// A track of the second disc of a compilation.
+TagFields compilationTrack(const QString &albumArtist = "Various Artists")
+{
+    TagFields tags = tagsOf("Dua Lipa", "Now 95", "Blow Your Mind", "3");
+    tags.extra = {{"albumartist", albumArtist}, {"discnumber", "2"}, {"totaldiscs", "2"},
+                  {"totaltracks", "22"}, {"originaldate", "2016-08-26"}};
+    return tags;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TagFields)
@@ -49,6 +58,13 @@ void TestNamingTemplates::fileNames_data()
     QTest::newRow("default template") << defaultName << tagsOf("A") << "07 Title.mp3" << "07 Title.mp3";
     QTest::newRow("every placeholder") << "%artist%-%album%-%title%-%track%-%genre%-%year%" << tagsOf("A")
                                        << "A-Album-Title-07-Rock-1999" << "A-Album-Title-07-Rock-1999";
+    QTest::newRow("extra fields") << "%albumartist% %disc%-%totaldiscs% %track%-%totaltracks% %originalyear%"
+                                  << compilationTrack() << "Various Artists 2-2 03-22 2016"
+                                  << "Various Artists 2-2 03-22 2016";
+    QTest::newRow("no album artist: the artist") << "%albumartist% - %title%.mp3" << compilationTrack("")
+                                                 << "Dua Lipa - Blow Your Mind.mp3" << "Dua Lipa - Blow Your Mind.mp3";
+    QTest::newRow("extra fields missing") << "%disc%%totaldiscs%%totaltracks%%originalyear%%title%.mp3"
+                                          << tagsOf("A") << "Title.mp3" << "Title.mp3";
     QTest::newRow("every occurrence") << "%title% (%title%)" << tagsOf("A") << "Title (Title)" << "Title (Title)";
     QTest::newRow("other letter case stays") << "%Artist% %title%" << tagsOf("A")
                                              << "%Artist% Title" << "%Artist% Title";
@@ -132,6 +148,11 @@ void TestNamingTemplates::folders_data()
                                                   << "/music/./x/../A/";
     QTest::newRow("other letter case stays") << "/music/%ARTIST%/" << tagsOf("A") << "/music/%ARTIST%/";
     QTest::newRow("slash in a value") << "/music/%artist%/" << tagsOf("AC/DC") << "/music/AC DC/";
+    QTest::newRow("album artist and disc") << "/music/%albumartist%/%album%/CD %disc%/" << compilationTrack()
+                                           << "/music/Various Artists/Now 95/CD 2/";
+    QTest::newRow("slash in the album artist") << "/music/%albumartist%/" << compilationTrack("AC/DC")
+                                               << "/music/AC DC/";
+    QTest::newRow("empty disc keeps its level") << "/music/%album%/%disc%/" << tagsOf("A") << "/music/Album/_/";
     QTest::newRow("value of two dots") << "/music/%artist%/" << tagsOf("..") << "/music/_../";
     QTest::newRow("value of one dot") << "/music/%artist%/" << tagsOf(".") << "/music/_./";
     QTest::newRow("dot value next to a written dot") << "/music/.%artist%/" << tagsOf(".") << "/music/_../";

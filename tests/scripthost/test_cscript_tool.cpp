@@ -1,5 +1,6 @@
 // vodovev-script end to end: the real program against a server on 127.0.0.1.
 #include "common/Mp3Fixture.h"
+#include "filetable/TagFile.h"
 #include "scripthost/WebTestServer.h"
 
 #include <QDir>
@@ -40,6 +41,7 @@ private slots:
     void transferLimitsFromSettingsFile_data();
     void transferLimitsFromSettingsFile();
     void musicFilesAreLookedUpInOneProcess();
+    void extraFieldsInListOrderAndCurrentTag();
     void scriptMemoryBudgetFromSettingsFile();
     void runMemoryAndKeptAnswersLastForAllFiles();
 
@@ -273,6 +275,35 @@ void TestCScriptTool::musicFilesAreLookedUpInOneProcess()
     QCOMPARE(requests[1].path, QByteArray("/search?q=Other%20Band%20Tune"));
     const qint64 gap = requests[1].receivedMs - requests[0].receivedMs;
     QVERIFY2(gap >= kInterval - kArrivalJitterMs, qPrintable(QString("%1 ms apart").arg(gap)));
+}
+
+// The extra fields come after the six in the order of their list, whatever
+// order the script added them in; CurrentTag reads the file's own tag.
+void TestCScriptTool::extraFieldsInListOrderAndCurrentTag()
+{
+    const QString song = m_dir->filePath("song.mp3");
+    QVERIFY(Mp3Fixture::writeAudio(song));
+    TagFields tag{"Oasis", "Definitely Maybe", "Live Forever", "5", "", ""};
+    tag.extra = {{"musicbrainz_albumid", "2a3c4b36-e8b4-4ff4-8e6f-6d2ac8b1dd96"}};
+    QVERIFY(TagFile::write(false, true, tag, song));
+    const QString script = writeScript("extra.als", "Function GetTagInfo(p, a, b, t)\n"
+                                                    "  Set d = CreateObject(\"Scripting.Dictionary\")\n"
+                                                    "  d(\"albumartistsort\") = \"Oasis\"\n"
+                                                    "  d(\"mood\") = \"loud\"\n"
+                                                    "  d(\"musicbrainz_albumid\") = CurrentTag(\"musicbrainz_albumid\")\n"
+                                                    "  d(\"albumartist\") = CurrentTag(\"artist\")\n"
+                                                    "  GetTagInfo = Array(True, a, b, t, 5, \"\", \"\", d)\n"
+                                                    "End Function\n");
+
+    const ToolRun run = runTool({"--files", script, song});
+    QCOMPARE(run.out, QStringLiteral("File: %1\nSuccess: True\nArtist: Oasis\nAlbum: Definitely Maybe\n"
+                                     "Title: Live Forever\nTrack: 5\nGenre: \nYear: \n"
+                                     "albumartist: Oasis\n"
+                                     "musicbrainz_albumid: 2a3c4b36-e8b4-4ff4-8e6f-6d2ac8b1dd96\n"
+                                     "albumartistsort: Oasis\n"
+                                     "Album cover URL: \n").arg(song));
+    QCOMPARE(run.err, QStringLiteral("The field \"mood\" is no field of a tag; the wizard leaves it out.\n"));
+    QCOMPARE(run.exitCode, 0);
 }
 
 // The tool keeps the script memory budget of the settings file: a

@@ -5,6 +5,8 @@
 #include "app/Settings.h"
 #include "filetable/AddFile.h"
 #include "filetable/FileTable.h"
+#include "filetable/TagFile.h"
+#include "lookup/CurrentTagValues.h"
 #include "lookup/ScriptCatalogue.h"
 #include "lookup/ScriptResult.h"
 
@@ -75,6 +77,10 @@ int ScriptTool::run()
 int ScriptTool::lookUp(const QStringList &tagInfoArguments)
 {
     m_host.prepare(m_engine);
+    // CScript.CurrentTag reads the file's tag, as in the wizard; a path that
+    // is no MP3 file has none.
+    const std::optional<TagFields> current = TagFile::read(tagInfoArguments.front());
+    m_host.cscript().setCurrentTag(CurrentTagValues::of(current.value_or(TagFields())));
     if (!m_engine.addCode(m_source))
         return failWithReport(tagInfoArguments.front());
     return runLookup(tagInfoArguments);
@@ -136,10 +142,23 @@ int ScriptTool::runLookup(const QStringList &tagInfoArguments)
         const QString value = info.field(f).value_or(QStringLiteral("(not given: left as it was)"));
         Console::out(QStringLiteral("%1: %2\n").arg(QLatin1String(fieldNames[f - 1]), value));
     }
+    printExtraFields(info);
     if (!info.found)
         return kNotFound;
     printCoverUrl(tagInfoArguments.front());
     return kFound;
+}
+
+// The extra fields in the order of their list; names that are no field are
+// left out, as the wizard leaves them out.
+void ScriptTool::printExtraFields(const ScriptResult &info)
+{
+    for (const QString &name : ExtraFields::names()) {
+        if (info.extra.contains(name))
+            Console::out(QStringLiteral("%1: %2\n").arg(name, info.extra.value(name)));
+    }
+    for (const QString &name : info.unknownNames)
+        Console::err(QStringLiteral("The field \"%1\" is no field of a tag; the wizard leaves it out.\n").arg(name));
 }
 
 // A missing or failing GetAlbumCoverURL means no picture, as in the wizard;

@@ -3,6 +3,7 @@
 #include "ConsoleStatusSink.h"
 #include "ToolOptions.h"
 
+#include "lookup/ScriptResult.h"
 #include "scripthost/ScriptHost.h"
 #include "vbscript/Engine.h"
 
@@ -25,6 +26,7 @@ private:
     int lookUp(const QStringList &tagInfoArguments);
     int lookUpMusicFiles();
     int runLookup(const QStringList &tagInfoArguments);
+    void printExtraFields(const ScriptResult &info);
     void printCoverUrl(const QString &lookedUpPath);
     // Prints the error report of the last failure and returns the exit status.
     int failWithReport(const QString &lookedUpPath);

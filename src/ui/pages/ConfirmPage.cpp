@@ -3,6 +3,8 @@
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
 #include "ui/FileColumns.h"
+#include "ui/MoreFieldsDialog.h"
+#include "ui/MoreFieldsList.h"
 #include "ui/NewTagBox.h"
 #include "ui/PlayPicture.h"
 #include "ui/TagFieldNames.h"
@@ -70,6 +72,10 @@ void ConfirmPage::buildOptions()
     imgStep[4]->setFrameShape(QFrame::Box);
     imgStep[4]->setLineWidth(1);
     imgStep[4]->setScaledContents(true);
+
+    moreFieldsWindow = new MoreFieldsDialog(false, this);
+    moreFields = moreFieldsWindow->list();
+    cmdMoreFields = MoreFieldsDialog::openButton(this, moreFieldsWindow, QRect(6600, 3450, 1335, 315));
 
     chkID3[1] = bandCheckBox(this, QStringLiteral("Write ID3v1"), QRect(840, 4560, 1215, 255));
     chkID3[2] = bandCheckBox(this, QStringLiteral("Write ID3v2"), QRect(840, 4920, 1215, 255));

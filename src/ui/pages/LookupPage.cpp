@@ -2,6 +2,8 @@
 
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
+#include "ui/MoreFieldsDialog.h"
+#include "ui/MoreFieldsList.h"
 #include "ui/NewTagBox.h"
 #include "ui/PlayPicture.h"
 #include "ui/Shapes.h"
@@ -55,7 +57,11 @@ void LookupPage::buildTopRow()
     imgPlay[0] = PlayPicture::create(this, 180, 1200);
 
     web = new QWidget(this);
-    web->setGeometry(twipsRect(4320, 1200, 3615, 4095));
+    web->setGeometry(twipsRect(4320, 1200, 3615, 3675));
+
+    moreFieldsWindow = new MoreFieldsDialog(true, this);
+    moreFields = moreFieldsWindow->list();
+    cmdMoreFields = MoreFieldsDialog::openButton(this, moreFieldsWindow, QRect(6240, 4980, 1695, 315));
 }
 
 void LookupPage::buildTagArea()

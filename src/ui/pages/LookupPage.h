@@ -5,11 +5,14 @@
 #include <array>
 
 class ClickableLabel;
+class MoreFieldsDialog;
+class MoreFieldsList;
 class NewTagBox;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class RoundedOutline;
 
 // Page 3: looking up the new tags. Control arrays keep their numbers across
@@ -28,6 +31,10 @@ public:
     std::array<ClickableLabel *, 2> imgPlay{};    // [0]
     std::array<QWidget *, 3> fra{};               // [0]: the tag area
     QWidget *web = nullptr;                       // the browser view goes in here
+    // The fields beyond the six, in a window of their own.
+    QPushButton *cmdMoreFields = nullptr;
+    MoreFieldsDialog *moreFieldsWindow = nullptr;
+    MoreFieldsList *moreFields = nullptr;
 
     // Inside fra[0].
     QCheckBox *chkAutomatic = nullptr;

@@ -70,4 +70,6 @@ void TemplatesPage::buildVariableList()
     for (const Variable &variable : variables)
         l[variable.index] = Controls::autoSizedLabel(box, QString::fromLatin1(variable.text),
                                                      variable.left, variable.top);
+    lMoreVariables = Controls::autoSizedLabel(
+        box, QStringLiteral("%albumartist% %disc% %totaldiscs% %totaltracks% %originalyear%"), 240, 1110);
 }

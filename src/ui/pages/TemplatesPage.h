@@ -17,6 +17,7 @@ public:
     explicit TemplatesPage(QWidget *parent = nullptr);
 
     std::array<QLabel *, 25> l{};         // [3], and [19..24] inside fra[1]
+    QLabel *lMoreVariables = nullptr;     // the placeholders of the extra fields, inside fra[1]
     QCheckBox *chkNewPath = nullptr;
     QLineEdit *txtPath = nullptr;
     QCheckBox *chkNewFilename = nullptr;
