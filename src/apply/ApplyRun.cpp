@@ -279,8 +279,8 @@ void ApplyRun::placeWaitingPictures(Result &result)
         placePicture(waiting->first, waiting->second, waiting.key(), outcome);
         if (!outcome.note.isEmpty())
             m_view.ShowRowNote(outcome.note);
-        for (const QString &failure : std::as_const(outcome.failures))
-            reportRowFailure(result, waiting->first, failure);
+        if (!outcome.failures.isEmpty())
+            reportRowFailure(result, waiting->first, outcome.failures);
     }
     m_waitingPictures.clear();
 }
