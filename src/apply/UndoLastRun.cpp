@@ -1,6 +1,6 @@
 #include "apply/UndoLastRun.h"
 
-#include "apply/MovePlaces.h"
+#include "apply/RunChanges.h"
 #include "apply/RunRecovery.h"
 #include "filetable/write/TagWriteBatch.h"
 #include "filetable/write/WriteJournal.h"
@@ -22,21 +22,6 @@ namespace {
 
 using Type = JournalRecord::Type;
 
-struct WrittenTag
-{
-    FileEditEntry entry; // heads not yet restored
-    FileIdentity after;
-};
-
-// What the run did, from its journal: only what was done to the end, and
-// only moves that went where they were meant to go.
-struct RunChanges
-{
-    QList<WrittenTag> tags;
-    QList<MoveEntry> songMoves;
-    QList<MoveEntry> albumArt;
-};
-
 // What an undo cut off by a crash had done already, from its own journal.
 struct UndoneSoFar
 {
@@ -44,62 +29,14 @@ struct UndoneSoFar
     QSet<QString> tagsPutBack;
 };
 
-bool changesNothing(const FileEditEntry &entry)
-{
-    const HeadChange &head = entry.headChange;
-    return head.oldLength == head.newLength && head.oldChecksum == head.newChecksum
-           && entry.edit.oldTail == entry.edit.newTail;
-}
-
-RunChanges changesOf(const QList<JournalRecord> &records)
-{
-    QHash<quint32, QList<FileEditEntry>> batches;
-    RunChanges changes;
-    for (const JournalRecord &record : records) {
-        if (record.type == Type::TagBatch)
-            batches.insert(record.batch, record.edits);
-        if (record.type == Type::TagBatchDone) {
-            const QList<FileEditEntry> edits = batches.value(record.batch);
-            for (qsizetype i = 0; i < edits.size() && i < record.after.size(); ++i) {
-                if (record.after.at(i).size >= 0 && !changesNothing(edits.at(i)))
-                    changes.tags.append({edits.at(i), record.after.at(i)});
-            }
-        }
-        if (record.type == Type::MoveBatchDone) {
-            for (const MoveEntry &move : record.moves) {
-                if (move.placedAt.isEmpty())
-                    continue;
-                if (move.albumArt && move.placedAt == move.to)
-                    changes.albumArt.append(move);
-                else if (!move.albumArt && MovePlaces::isPlaceOf(move.placedAt, move.to))
-                    changes.songMoves.append(move);
-            }
-        }
-    }
-    return changes;
-}
-
 UndoneSoFar undoneIn(const QList<JournalRecord> &undoRecords)
 {
+    const RunChanges undone = RunChanges::of(undoRecords);
     UndoneSoFar done;
-    QHash<quint32, QList<FileEditEntry>> batches;
-    for (const JournalRecord &record : undoRecords) {
-        if (record.type == Type::TagBatch)
-            batches.insert(record.batch, record.edits);
-        if (record.type == Type::TagBatchDone) {
-            const QList<FileEditEntry> edits = batches.value(record.batch);
-            for (qsizetype i = 0; i < edits.size() && i < record.after.size(); ++i) {
-                if (record.after.at(i).size >= 0)
-                    done.tagsPutBack.insert(edits.at(i).edit.path);
-            }
-        }
-        if (record.type == Type::MoveBatchDone) {
-            for (const MoveEntry &move : record.moves) {
-                if (!move.placedAt.isEmpty())
-                    done.movedBack.insert(move.placedAt, move.after);
-            }
-        }
-    }
+    for (const WrittenTag &tag : undone.tags)
+        done.tagsPutBack.insert(tag.entry.edit.path);
+    for (const MoveEntry &move : undone.songMoves)
+        done.movedBack.insert(move.placedAt, move.after);
     return done;
 }
 
@@ -328,7 +265,7 @@ UndoReport undo()
                            .arg(WriteJournal::folder());
         return report;
     }
-    Undo(*journal, report).run(changesOf(WriteJournal::read(last)));
+    Undo(*journal, report).run(RunChanges::of(WriteJournal::read(last)));
     journal->end();
     return report;
 }
@@ -339,7 +276,7 @@ void finishCutOff(WriteJournal &journal, const QList<JournalRecord> &records, Re
         return;
     const QList<JournalRecord> run = WriteJournal::read(records.first().undoes);
     UndoReport undone;
-    Undo(journal, undone, undoneIn(records)).run(changesOf(run));
+    Undo(journal, undone, undoneIn(records)).run(RunChanges::of(run));
     report.finished += undone.restored;
     report.leftAlone += undone.skipped;
 }

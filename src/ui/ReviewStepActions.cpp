@@ -71,7 +71,7 @@ void ReviewStepActions::ApplyChanges()
     m_lastRun = run.ApplyChanges(items);
     if (!m_lastRun.recovery.isEmpty())
         m_finish->showReport(m_lastRun.recovery.text(), QStringLiteral("Earlier Run Completed"));
-    if (!m_lastRun.journalProblem.isEmpty())
+    if (!m_lastRun.journalProblem.isEmpty() && !m_lastRun.changedNothing)
         m_finish->showReport(m_lastRun.journalProblem, QStringLiteral("No Undo for This Run"));
     // A run that changed nothing leaves the run before it as the one to undo.
     const bool offerUndo = m_lastRun.changedNothing ? undoWasOffered : m_lastRun.undoable && !m_lastRun.stopped;

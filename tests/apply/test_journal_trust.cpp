@@ -102,9 +102,9 @@ bool TestJournalTrust::spoil(const QString &how, const QString &journal)
         return false;
     QByteArray bytes = file.readAll();
     if (how == u"newer format")
-        bytes.replace(0, 4, "4RJV");
+        bytes.replace(0, 4, "4RJV"); // the mark a later format would have, "VJR4"
     else if (how == u"one byte flipped in its first record")
-        bytes[14] = char(bytes[14] ^ 0x20);
+        bytes[14] = char(bytes[14] ^ 0x20); // in its payload, after the 12 bytes of mark, length and checksum
     else
         return false;
     return file.seek(0) && file.write(bytes) == bytes.size();

@@ -6,6 +6,8 @@
 #include "ApplyTestFiles.h"
 #include "naming/MoveTestFiles.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +25,7 @@ class TestWriteRecovery : public QObject
 private slots:
     void killedBatchIsFinished_data();
     void killedBatchIsFinished();
+    void leftoversOfACutOffRunAreCleared();
 
 private:
     static constexpr int FileCount = 8;
@@ -103,6 +106,58 @@ void TestWriteRecovery::killedBatchIsFinished()
     const QStringList journals = WriteJournal::journalFiles();
     QCOMPARE(journals.size(), 1);
     QCOMPARE(WriteJournal::read(journals.first()).last().type, JournalRecord::Type::RunEnd);
+}
+
+// A run cut off before its batch was recorded leaves hidden copies, and a
+// move cut off (or failed on a full disk) a partial file. Recovery removes
+// those it can prove are the run's: a copy's name beside a file the run
+// noted it would copy, a partial file of a process no longer running in a
+// folder the run moved files to. Anything else stays.
+void TestWriteRecovery::leftoversOfACutOffRunAreCleared()
+{
+    QTemporaryDir dir;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath("state")));
+    QDir().mkpath(dir.filePath("songs"));
+    QDir().mkpath(dir.filePath("music"));
+    const QString song = dir.filePath("songs/a.mp3");
+    QVERIFY(Mp3Fixture::writeTagged(song, ApplyTestFiles::tags("Old", "Old", "Old"), Mp3Fixture::V1Only, 3, 20));
+    QProcess ended;
+    ended.start("true");
+    QVERIFY(ended.waitForStarted());
+    const qint64 deadProcess = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    const auto makeFile = [&dir](const QString &relative) {
+        QFile file(dir.filePath(relative));
+        return file.open(QIODevice::WriteOnly) && file.write("left over") > 0;
+    };
+    const QStringList cleared{"songs/.a.mp3.Xy12Z9", QStringLiteral("music/.%1-9f3c.vodovev-part").arg(deadProcess)};
+    const QStringList kept{"songs/.b.mp3.Xy12Z9", "songs/.a.mp3.notours",
+                           QStringLiteral("music/.%1-9f3c.vodovev-part").arg(QCoreApplication::applicationPid()),
+                           "music/.someone-else.vodovev-part"};
+    for (const QString &file : cleared + kept)
+        QVERIFY(makeFile(file));
+    {
+        const std::unique_ptr<WriteJournal> journal = WriteJournal::start(WriteJournal::RunKind::Apply);
+        QVERIFY(journal);
+        JournalRecord planned;
+        planned.type = JournalRecord::Type::CopyPlanned;
+        planned.edits = {FileEditEntry{}};
+        planned.edits.first().edit.path = song;
+        QVERIFY(journal->append(planned, false));
+        JournalRecord moves;
+        moves.type = JournalRecord::Type::MoveBatch;
+        moves.batch = journal->nextBatch();
+        moves.moves = {{dir.filePath("gone.mp3"), dir.filePath("music/gone.mp3"), QString(), false, {}, {}}};
+        QVERIFY(journal->append(moves, true));
+    }
+
+    RunRecovery::recoverUnfinished();
+
+    for (const QString &file : cleared)
+        QVERIFY2(!QFileInfo::exists(dir.filePath(file)), qPrintable(file + " was left"));
+    for (const QString &file : kept)
+        QVERIFY2(QFileInfo::exists(dir.filePath(file)), qPrintable(file + " was removed"));
+    QVERIFY(QFileInfo::exists(song));
 }
 
 QTEST_GUILESS_MAIN(TestWriteRecovery)
