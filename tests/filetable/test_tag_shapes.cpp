@@ -6,6 +6,7 @@
 #include "common/Mp3Fixture.h"
 #include "filetable/TagFile.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -587,7 +588,8 @@ private slots:
             }
             QVERIFY(file.seek(8 * (10 + claimed)) && file.write(Mp3Fixture::audioFrames()) > 0);
         }
-        const qint64 allocated = allocatedBytes(path);
+        const QDateTime modified = QFileInfo(path).lastModified();
+        const qint64 size = QFileInfo(path).size();
 
         const std::optional<TagFields> read = TagFile::read(path);
         QVERIFY(read);
@@ -599,7 +601,9 @@ private slots:
         QVERIFY(!result.ok);
         QVERIFY2(result.error.contains("empty space"), qPrintable(result.error));
         QCOMPARE(TagFile::read(path), read);
-        QCOMPARE(allocatedBytes(path), allocated);
+        QCOMPARE(QFileInfo(path).lastModified(), modified);
+        QCOMPARE(QFileInfo(path).size(), size);
+        QVERIFY(allocatedBytes(path) < 1 << 20);
     }
 
     // A tag with more than 16 MB of zeros and then other bytes: no tagger
