@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -540,9 +541,24 @@ private slots:
     // A header claiming 256 MB (the most its size can say) of which the file
     // holds a few frames and a sparse hole: reading holds no padding, and a
     // write changes the tag's start in place, leaving the hole a hole.
+    void hugePaddingStaysOnDisk_data()
+    {
+        QTest::addColumn<bool>("journal");
+        QTest::newRow("in place under the journal") << true;
+        // Without a journal the file is written anew through a copy.
+        QTest::newRow("through a copy") << false;
+    }
+
     void hugePaddingStaysOnDisk()
     {
+        QFETCH(bool, journal);
         QTemporaryDir dir;
+        const QByteArray state = qgetenv("XDG_STATE_HOME");
+        const auto restoreState = qScopeGuard([&state] { qputenv("XDG_STATE_HOME", state); });
+        if (!journal) {
+            QVERIFY(writeAll(dir.filePath("not a folder"), "x"));
+            qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath("not a folder/state")));
+        }
         const QString path = dir.filePath("huge.mp3");
         const QByteArray frames = frame23("TIT2", latin1("Title")) + frame23("TPE1", latin1("Artist")) + pictureFrame23();
         const qint64 claimed = 0x0FFFFFFF;
