@@ -478,6 +478,23 @@ private slots:
         QCOMPARE(TagFile::read(path), std::optional(expected));
     }
 
+    // With only ID3v1 written, the appended ID3v2 tag is left as it is, like
+    // any ID3v2 tag then; the ID3v1 tag goes after it, as the standard has it.
+    void appendedTagStaysWhenOnlyId3v1IsWritten()
+    {
+        const QByteArray appended = appendedTag(frame24("TIT2", latin1("Appended Title")));
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, Mp3Fixture::audioFrames() + appended);
+        TagFields fields = *TagFile::read(path);
+        fields.title = "New Title";
+        const TagWriteResult result = WriteTag(true, false, fields, path);
+        QVERIFY2(result.ok, qPrintable(result.error));
+
+        const QByteArray written = readAll(path);
+        QCOMPARE(written.left(written.size() - 128), Mp3Fixture::audioFrames() + appended);
+        QCOMPARE(written.right(128).left(3), QByteArray("TAG"));
+    }
+
     // ---- files whose tag claims bytes that are audio ----
 
     void tagEndingInsideAudioIsNotWritten_data()
