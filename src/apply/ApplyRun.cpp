@@ -370,7 +370,8 @@ void ApplyRun::moveQueuedFiles(Result &result)
         m_view.ReportFailedMoves(result.failedMoves);
 }
 
-// A tag that failed only when its batch was committed fails its row, once;
+// A tag that failed only when its batch was committed fails its row (counted
+// once, shown even when another step of the row failed before: this is news);
 // the file then stays where it is, as for a tag that failed at once.
 void ApplyRun::reportLateFailures(Result &result)
 {
@@ -394,10 +395,10 @@ bool ApplyRun::unqueueMove(int tableRow)
 
 void ApplyRun::reportRowFailure(Result &result, int row, const QStringList &reasons)
 {
-    if (m_failedRows.contains(row))
-        return;
-    m_failedRows.insert(row);
-    ++result.rowsFailed;
+    if (!m_failedRows.contains(row)) {
+        m_failedRows.insert(row);
+        ++result.rowsFailed;
+    }
     m_view.ShowRowError(RowErrorText(m_table.row(row).path, reasons));
 }
 

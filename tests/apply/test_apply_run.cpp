@@ -413,11 +413,15 @@ void TestApplyRun::emptyTrackMeansNoTrackNumber()
 
 // Another program writes the first file after its tag was worked out and
 // before the batch is committed: its tag fails then, and it stays where it
-// is; the second file is written and moved.
+// is, which is told even though the row's picture had failed already; the
+// second file is written and moved.
 void TestApplyRun::tagFailingAtCommitKeepsFileInPlace()
 {
-    addSong(m_table, at("in/one.mp3"), tags("Art", "Alb", "One", "1"));
+    const int first = addSong(m_table, at("in/one.mp3"), tags("Art", "Alb", "One", "1"));
     addSong(m_table, at("in/two.mp3"), tags("Art", "Alb", "Two", "2"));
+    addAlbumArt(m_temp, first);
+    WizardOptions chosen = options();
+    chosen.albumFile = QString(); // the picture gets no name: the row fails at once for it
     const QByteArray before = contentOf(at("in/one.mp3"));
     m_view.onAction = [this](const QString &action) {
         if (action != "Writing ID3 tag for \"02 Two.mp3\"")
@@ -427,13 +431,14 @@ void TestApplyRun::tagFailingAtCommitKeepsFileInPlace()
         QVERIFY(other.write("x") == 1);
     };
 
-    const ApplyRun::Result result = run(allTicked(m_table), options());
+    const ApplyRun::Result result = run(allTicked(m_table), chosen);
 
     QCOMPARE(result.rowsFailed, 1);
-    QCOMPARE(m_view.errors.size(), 1);
-    QVERIFY2(m_view.errors.first().contains(at("in/one.mp3") + ": could not write the tag: ")
-                 && m_view.errors.first().contains(ApplyRun::NotMovedClause),
-             qPrintable(m_view.errors.first()));
+    QCOMPARE(m_view.errors.size(), 2);
+    QVERIFY2(m_view.errors.first().contains(at("in/one.mp3") + ": no album-art name: "), qPrintable(m_view.errors.first()));
+    QVERIFY2(m_view.errors.last().contains(at("in/one.mp3") + ": could not write the tag: ")
+                 && m_view.errors.last().contains(ApplyRun::NotMovedClause),
+             qPrintable(m_view.errors.last()));
     QCOMPARE(m_table.row(0).path, at("in/one.mp3"));
     QCOMPARE(contentOf(at("in/one.mp3")), before + "x");
     QVERIFY(!QFile::exists(at("music/Art/Alb/01 One.mp3")));

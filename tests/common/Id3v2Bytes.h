@@ -72,8 +72,8 @@ inline QByteArray tag(int version, const QByteArray &body, char flags = 0, int p
 }
 
 // A 2.4 tag to be appended after the audio, as the 2.4 standard lays it out
-// (section 3.4): the header with the footer flag, `body`, and the footer,
-// the header's copy with the id "3DI".
+// (the footer in section 3.4, appended tags in section 5): the header with
+// the footer flag, `body`, and the footer, the header's copy with the id "3DI".
 inline QByteArray appendedTag(const QByteArray &body)
 {
     const QByteArray header = tag(4, {}, 0x10).left(6) + synchsafe(quint32(body.size()));

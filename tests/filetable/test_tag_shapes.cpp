@@ -6,7 +6,9 @@
 #include "common/Mp3Fixture.h"
 #include "filetable/TagFile.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -476,6 +478,23 @@ private slots:
         QCOMPARE(TagFile::read(path), std::optional(expected));
     }
 
+    // With only ID3v1 written, the appended ID3v2 tag is left as it is, like
+    // any ID3v2 tag then; the ID3v1 tag goes after it, as the standard has it.
+    void appendedTagStaysWhenOnlyId3v1IsWritten()
+    {
+        const QByteArray appended = appendedTag(frame24("TIT2", latin1("Appended Title")));
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, Mp3Fixture::audioFrames() + appended);
+        TagFields fields = *TagFile::read(path);
+        fields.title = "New Title";
+        const TagWriteResult result = WriteTag(true, false, fields, path);
+        QVERIFY2(result.ok, qPrintable(result.error));
+
+        const QByteArray written = readAll(path);
+        QCOMPARE(written.left(written.size() - 128), Mp3Fixture::audioFrames() + appended);
+        QCOMPARE(written.right(128).left(3), QByteArray("TAG"));
+    }
+
     // ---- files whose tag claims bytes that are audio ----
 
     void tagEndingInsideAudioIsNotWritten_data()
@@ -539,9 +558,24 @@ private slots:
     // A header claiming 256 MB (the most its size can say) of which the file
     // holds a few frames and a sparse hole: reading holds no padding, and a
     // write changes the tag's start in place, leaving the hole a hole.
+    void hugePaddingStaysOnDisk_data()
+    {
+        QTest::addColumn<bool>("journal");
+        QTest::newRow("in place under the journal") << true;
+        // Without a journal the file is written anew through a copy.
+        QTest::newRow("through a copy") << false;
+    }
+
     void hugePaddingStaysOnDisk()
     {
+        QFETCH(bool, journal);
         QTemporaryDir dir;
+        const QByteArray state = qgetenv("XDG_STATE_HOME");
+        const auto restoreState = qScopeGuard([&state] { qputenv("XDG_STATE_HOME", state); });
+        if (!journal) {
+            QVERIFY(writeAll(dir.filePath("not a folder"), "x"));
+            qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath("not a folder/state")));
+        }
         const QString path = dir.filePath("huge.mp3");
         const QByteArray frames = frame23("TIT2", latin1("Title")) + frame23("TPE1", latin1("Artist")) + pictureFrame23();
         const qint64 claimed = 0x0FFFFFFF;
@@ -587,7 +621,8 @@ private slots:
             }
             QVERIFY(file.seek(8 * (10 + claimed)) && file.write(Mp3Fixture::audioFrames()) > 0);
         }
-        const qint64 allocated = allocatedBytes(path);
+        const QDateTime modified = QFileInfo(path).lastModified();
+        const qint64 size = QFileInfo(path).size();
 
         const std::optional<TagFields> read = TagFile::read(path);
         QVERIFY(read);
@@ -599,7 +634,9 @@ private slots:
         QVERIFY(!result.ok);
         QVERIFY2(result.error.contains("empty space"), qPrintable(result.error));
         QCOMPARE(TagFile::read(path), read);
-        QCOMPARE(allocatedBytes(path), allocated);
+        QCOMPARE(QFileInfo(path).lastModified(), modified);
+        QCOMPARE(QFileInfo(path).size(), size);
+        QVERIFY(allocatedBytes(path) < 1 << 20);
     }
 
     // A tag with more than 16 MB of zeros and then other bytes: no tagger

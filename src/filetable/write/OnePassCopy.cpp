@@ -33,7 +33,7 @@ int copyByReading(int from, loff_t offset, int to, qint64 length)
     return 0;
 }
 
-int copyRange(int from, loff_t offset, int to, qint64 length)
+int copyData(int from, loff_t offset, int to, qint64 length)
 {
     while (length > 0) {
         const ssize_t copied = ::copy_file_range(from, &offset, to, nullptr, size_t(length), 0);
@@ -46,6 +46,43 @@ int copyRange(int from, loff_t offset, int to, qint64 length)
         length -= copied;
     }
     return 0;
+}
+
+// Where the hole or the data at `offset` of `fd` ends (`whence` SEEK_DATA:
+// the hole; SEEK_HOLE: the data), within `end`. A file system that cannot
+// tell has no holes.
+loff_t endOfRun(int fd, loff_t offset, int whence, loff_t end)
+{
+    const loff_t found = ::lseek(fd, offset, whence);
+    if (found >= 0)
+        return std::min(found, end);
+    if (whence == SEEK_DATA)
+        return errno == ENXIO ? end : offset; // ENXIO: a hole up to the file's end
+    return end;
+}
+
+// Copies `length` bytes from `offset` to the copy's position, keeping the
+// holes of a sparse source as holes: a tag's padding left on disk as a hole
+// is never filled with zeros.
+int copyRange(int from, loff_t offset, int to, qint64 length)
+{
+    const loff_t end = offset + length;
+    while (offset < end) {
+        const loff_t dataAt = endOfRun(from, offset, SEEK_DATA, end);
+        if (dataAt > offset) {
+            if (::lseek(to, dataAt - offset, SEEK_CUR) < 0)
+                return errno;
+            offset = dataAt;
+            continue;
+        }
+        const loff_t holeAt = std::max(endOfRun(from, offset, SEEK_HOLE, end), offset + 1);
+        if (int error = copyData(from, offset, to, holeAt - offset))
+            return error;
+        offset = holeAt;
+    }
+    // A hole at the end: the seek alone does not make the copy that long.
+    const off_t position = ::lseek(to, 0, SEEK_CUR);
+    return position < 0 || ::ftruncate(to, position) != 0 ? errno : 0;
 }
 
 void keepOwnerAndPermissions(int sourceFd, int copyFd)

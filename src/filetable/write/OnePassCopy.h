@@ -6,7 +6,8 @@
 
 // Writes the new file of an edit that does not fit in place as a hidden copy
 // beside the original (".name.mp3.XXXXXX"), in one sequential pass: the new
-// head, the audio copied by the kernel (copy_file_range), the new tail. The
+// head, the audio copied by the kernel (copy_file_range; holes of a sparse
+// file stay holes), the new tail. The
 // copy gets the original's owner (where allowed) and permissions. It is not
 // flushed: the batch flushes its copies together before they replace their
 // originals.
