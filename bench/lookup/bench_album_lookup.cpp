@@ -478,7 +478,7 @@ QHash<QString, std::pair<int, int>> writeMusic(const QString &root, const QList<
             // Every fourth folder has one file whose artist has a typo too.
             const QString artist = album.number % 4 == 1 && t == 5 ? withTypo(album.artist) : album.artist;
             const QString path = QStringLiteral("%1/%2/%3 %4.mp3").arg(root, album.folder()).arg(t + 1, 2, 10, QChar(u'0')).arg(title);
-            if (!Mp3Fixture::writeTagged(path, {artist, album.title, title, QString::number(t + 1), "", "", {}}))
+            if (!Mp3Fixture::writeTagged(path, {artist, album.title, title, QString::number(t + 1), "", ""}))
                 qFatal("cannot write %s", qPrintable(path));
             files.insert(path, {album.number, t});
         }

@@ -75,7 +75,7 @@ TagFields read(const QByteArray &bytes)
         return {};
     const TagLibTag tag(bytes);
     return {fromTagLib(tag.artist()), fromTagLib(tag.album()), fromTagLib(tag.title()),
-            numberText(tag.track()), fromTagLib(tag.genre()), numberText(tag.year()), {}};
+            numberText(tag.track()), fromTagLib(tag.genre()), numberText(tag.year())};
 }
 
 QByteArray render(const TagFields &fields, unsigned track, const QByteArray &old)

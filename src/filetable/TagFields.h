@@ -18,7 +18,7 @@ struct TagFields
     QString track;
     QString genre;
     QString year;
-    ExtraFieldMap extra; // see ExtraFieldMap for what an absent field means
+    ExtraFieldMap extra{}; // see ExtraFieldMap for what an absent field means
 
     // Field by number 1..6; any other number gives / changes nothing.
     QString field(int number) const;

@@ -21,6 +21,11 @@ MoreFieldsDialog::MoreFieldsDialog(bool withUseCurrent, QWidget *page)
         layout->addWidget(legend);
     }
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    // Enter edits the selected field; it must not close the window.
+    for (QAbstractButton *button : buttons->buttons()) {
+        if (auto *push = qobject_cast<QPushButton *>(button))
+            push->setAutoDefault(false);
+    }
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
     layout->addWidget(buttons);
     resize(520, 560);
