@@ -150,7 +150,7 @@ void TestOtherTaggersReadBack::mutagenReadsBrokenTagsWeRewrote()
     const TagWriteResult result = WriteTag(false, true, fields, path);
     QVERIFY2(result.ok, qPrintable(result.error));
 
-    const QJsonObject frames = mutagenDump(path)["frames"].toObject();
+    const QJsonObject frames = MutagenTags::dump(path)["frames"].toObject();
     QCOMPARE(frames["TIT2"].toVariant().toStringList(), QStringList{"New Title"});
     QCOMPARE(frames["TPE1"].toVariant().toStringList(), QStringList{"Artist"});
     QCOMPARE(frames["COMM::eng"].toVariant().toStringList(), QStringList{QString(300, u'c')});
