@@ -70,8 +70,18 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
             End If
         End If
     End If
-    If Not group Is Nothing Then CoverURL = CoverArtAddress & "release-group/" & TextOf(group, "id") & "/front-500"
+    If Not group Is Nothing Then CoverURL = CoverArtAddress & "release-group/" & TextOf(group, "id") & "/" & FrontName()
     GetTagInfo = result
+End Function
+
+' The Cover Art Archive's front picture in the size the user chose
+' (CoverSize): "front-500", or "front" for the picture as uploaded.
+Function FrontName()
+    If CoverSize() = "original" Then
+        FrontName = "front"
+    Else
+        FrontName = "front-" & CoverSize()
+    End If
 End Function
 
 Function GetAlbumCoverURL()

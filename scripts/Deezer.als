@@ -4,7 +4,7 @@
 ' needed), then reads the album for its genre, date and kind, and the track
 ' for its position. Picks the candidate most like the tag, preferring the
 ' song on an album over a single or a compilation. The cover is the album's
-' picture in 1000 pixels.
+' picture nearest the size the user chose (CoverSize).
 '
 ' Deezer answers errors inside a normal answer ({"error":{...}}); over its
 ' limit of about 50 requests in 5 seconds it says "Quota limit exceeded".
@@ -47,8 +47,20 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
     result(4) = TextOf(track, "track_position")
     result(5) = FirstGenre(album)
     result(6) = Left(TextOf(album, "release_date"), 4)
-    CoverURL = TextOf(album, "cover_xl")
+    CoverURL = TextOf(album, CoverField())
+    If CoverURL = "" Then CoverURL = TextOf(album, "cover_xl")
     GetTagInfo = result
+End Function
+
+' The album's picture nearest the size the user chose (CoverSize): Deezer
+' offers 250 (cover_medium), 500 (cover_big) and 1000 pixels (cover_xl);
+' an answer without the size asked for gives its largest.
+Function CoverField()
+    Select Case CoverSize()
+        Case "250" : CoverField = "cover_medium"
+        Case "500" : CoverField = "cover_big"
+        Case Else : CoverField = "cover_xl"
+    End Select
 End Function
 
 Function GetAlbumCoverURL()

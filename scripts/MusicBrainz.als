@@ -8,8 +8,9 @@
 ' album of the tag, else the official studio album, then an EP, then a
 ' single, then anything else; among equals the earliest. Year is the year the
 ' release group first came out, genre the release group's most-voted genre,
-' and the cover the release's front picture in 500 pixels (the release
-' group's front when the release has none) from the Cover Art Archive.
+' and the cover the release's front picture in the size the user chose
+' (CoverSize; the release group's front when the release has none) from the
+' Cover Art Archive.
 '
 ' The files of one album are looked up together: the first file of a folder
 ' (with the same album tag, or none) finds the release as above, and the
@@ -568,16 +569,27 @@ End Function
 ' ---- Cover Art Archive -----------------------------------------------------
 
 ' The release's front picture, else its release group's; empty when neither
-' has one. The front-500 address redirects to the picture itself, so one
+'' has one, in the size the user chose (CoverSize). The front-<size> address
+' redirects to the picture itself, so one
 ' look at it tells whether it is there and Vodovev downloads it from there.
 Function FrontCover(releaseId, groupId)
     FrontCover = ""
-    If HasPicture(CoverArtAddress & "release/" & releaseId & "/front-500") Then
-        FrontCover = CoverArtAddress & "release/" & releaseId & "/front-500"
+    If HasPicture(CoverArtAddress & "release/" & releaseId & "/" & FrontName()) Then
+        FrontCover = CoverArtAddress & "release/" & releaseId & "/" & FrontName()
     ElseIf groupId <> "" Then
-        If HasPicture(CoverArtAddress & "release-group/" & groupId & "/front-500") Then
-            FrontCover = CoverArtAddress & "release-group/" & groupId & "/front-500"
+        If HasPicture(CoverArtAddress & "release-group/" & groupId & "/" & FrontName()) Then
+            FrontCover = CoverArtAddress & "release-group/" & groupId & "/" & FrontName()
         End If
+    End If
+End Function
+
+' The archive's name of the front picture: "front-250", "front-500",
+' "front-1200", or "front" for the picture as it was uploaded.
+Function FrontName()
+    If CoverSize() = "original" Then
+        FrontName = "front"
+    Else
+        FrontName = "front-" & CoverSize()
     End If
 End Function
 

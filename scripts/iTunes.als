@@ -4,7 +4,7 @@
 ' needed) and fills artist, album, title, track, genre and year from the
 ' candidate most like the tag, preferring the song on an album over the same
 ' song on a single or a various-artists compilation. The cover is the
-' store's artwork in 600 pixels.
+' store's artwork in the size the user chose (CoverSize).
 
 Option Explicit
 
@@ -43,8 +43,17 @@ Function GetTagInfo(sPath, sArtist, sAlbum, sTitle)
     result(4) = TextOf(song, "trackNumber")
     result(5) = TextOf(song, "primaryGenreName")
     result(6) = Left(TextOf(song, "releaseDate"), 4)
-    CoverURL = Replace(TextOf(song, "artworkUrl100"), "/100x100bb.", "/600x600bb.")
+    CoverURL = Replace(TextOf(song, "artworkUrl100"), "/100x100bb.", "/" & ArtworkSize() & "bb.")
     GetTagInfo = result
+End Function
+
+' The store scales its artwork to the size asked for in the address; its
+' largest pictures are 3000 pixels, which stands for the original.
+Function ArtworkSize()
+    Dim pixels
+    pixels = CoverSize()
+    If pixels = "original" Then pixels = "3000"
+    ArtworkSize = pixels & "x" & pixels
 End Function
 
 Function GetAlbumCoverURL()

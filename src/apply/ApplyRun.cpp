@@ -1,6 +1,7 @@
 #include "apply/ApplyRun.h"
 
 #include "apply/ApplyRunView.h"
+#include "apply/Destination.h"
 #include "apply/LinkFolder.h"
 #include "filetable/AlbumArtFiles.h"
 #include "filetable/FileTable.h"
@@ -98,6 +99,9 @@ ApplyRun::Result ApplyRun::ApplyChanges(const QList<Item> &items)
         const QString path = m_table.row(item.tableRow).path;
         const RowOutcome outcome = applyRow(item.tableRow);
         ++result.rowsHandled;
+        result.rows.append({item.tableRow, path,
+                            outcome.failures.isEmpty() ? RowResult::Outcome::Done : RowResult::Outcome::Failed,
+                            outcome.failures.join(QStringLiteral("; "))});
         if (!outcome.note.isEmpty())
             m_view.ShowRowNote(outcome.note);
         if (!outcome.failures.isEmpty()) {
@@ -131,11 +135,9 @@ ApplyRun::RowOutcome ApplyRun::applyRow(int tableRow)
     const QString path = row.path;
     const TagFields tag = row.newTag;
 
-    const NameResult folder = m_options.newPath
-        ? CleanedNewFolder(m_options.pathTemplate, tag, FolderOf(path))
-        : NameResult::success(FolderOf(path));
-    const NameResult name = m_options.newFile ? CleanedNewFileName(m_options.fileTemplate, tag)
-                                              : NameResult::success(FileNameOf(path));
+    const Destination destination = Destination::of(row, m_options);
+    const NameResult &folder = destination.folder;
+    const NameResult &name = destination.name;
 
     RowOutcome outcome;
     if (!folder.ok())
@@ -243,6 +245,7 @@ void ApplyRun::moveQueuedFiles(Result &result)
             ++result.filesMoved;
         } else {
             result.failedMoves.append(report);
+            noteNotMoved(result, rows.at(i), asClause(report.reason));
         }
     }
     result.stopped = result.stopped || m_view.isStopRequested();
@@ -257,12 +260,39 @@ void ApplyRun::reportLateFailures(Result &result)
         reportRowFailure(result, row, QStringLiteral("could not write the tag: ") + asClause(error));
 }
 
+RowResult *ApplyRun::resultOf(Result &result, int tableRow)
+{
+    for (RowResult &row : result.rows) {
+        if (row.tableRow == tableRow)
+            return &row;
+    }
+    return nullptr;
+}
+
+// A failed row that did not move either keeps "failed" and gains the reason.
+void ApplyRun::noteNotMoved(Result &result, int tableRow, const QString &reason)
+{
+    RowResult *row = resultOf(result, tableRow);
+    if (!row)
+        return;
+    if (row->outcome == RowResult::Outcome::Failed) {
+        row->reason += QStringLiteral("; not moved: ") + reason;
+        return;
+    }
+    row->outcome = RowResult::Outcome::NotMoved;
+    row->reason = reason;
+}
+
 void ApplyRun::reportRowFailure(Result &result, int row, const QString &reason)
 {
     if (m_failedRows.contains(row))
         return;
     m_failedRows.insert(row);
     ++result.rowsFailed;
+    if (RowResult *shown = resultOf(result, row)) {
+        shown->outcome = RowResult::Outcome::Failed;
+        shown->reason = reason;
+    }
     m_view.ShowRowError(RowErrorText(m_table.row(row).path, {reason}));
 }
 

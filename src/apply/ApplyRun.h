@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WizardOptions.h"
+#include "apply/RowResult.h"
 #include "apply/RunRecovery.h"
 #include "filetable/write/JournalRecord.h"
 #include "naming/BatchMover.h"
@@ -54,6 +55,7 @@ public:
         bool stopped = false;          // the window asked the run to stop
         RecoveryReport recovery;       // what was finished of an earlier, cut-off run
         bool undoable = false;         // the run was journaled and can be undone
+        QList<RowResult> rows;         // every ticked row worked on, in list order
     };
 
     ApplyRun(FileTable &table, const QString &tempFolder, const WizardOptions &options,
@@ -84,6 +86,8 @@ private:
     void moveQueuedFiles(Result &result);
     void reportLateFailures(Result &result);
     void reportRowFailure(Result &result, int row, const QString &reason);
+    static RowResult *resultOf(Result &result, int tableRow);
+    static void noteNotMoved(Result &result, int tableRow, const QString &reason);
     void recordMoves(JournalRecord::Type type, quint32 batch, const QList<MoveEntry> &moves, bool flush);
 
     FileTable &m_table;

@@ -82,6 +82,7 @@ void CScript::addTextMethods()
     addMethod("ClientKey", 1, 1, [this](vbs::Args a) {
         return vbs::Variant(m_clientKeys.value(textArg(a, 0)));
     });
+    addMethod("CoverSize", 0, 0, [this](vbs::Args) { return vbs::Variant(m_coverSize); });
     addMethod("ParseJson", 1, 1, [](vbs::Args a) { return JsonForScripts::parse(textArg(a, 0)); });
 }
 

@@ -34,6 +34,9 @@ public:
     // Application keys of web services, by service name, that scripts read
     // with ClientKey("AcoustID"); a service without one gives "".
     void setClientKeys(QMap<QString, QString> keys) { m_clientKeys = std::move(keys); }
+    // The album-art size the user asks for, that scripts read with
+    // CoverSize: "250", "500", "1200" or "original".
+    void setCoverSize(const QString &size) { m_coverSize = size; }
 
     // The folder of the program file, without a trailing separator.
     static QString appPath();
@@ -57,5 +60,6 @@ private:
     std::shared_ptr<AudioFingerprint> m_lastSound;
     QString m_lastSoundPath;
     QMap<QString, QString> m_clientKeys;
+    QString m_coverSize = QStringLiteral("500");
     RunMemory m_runMemory;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apply/ApplyRunView.h"
+#include "apply/RowResult.h"
 
 #include <QObject>
 #include <QString>
@@ -48,6 +49,8 @@ public:
     // Shows "Undo these changes", which hides itself and calls `undo` when
     // clicked; with an empty function, hides it.
     void offerUndo(std::function<void()> undo);
+    // What happened to each file of the run that just ended, in the list.
+    void showResults(const QList<RowResult> &results);
     // A report after the run (undo, recovery of an earlier run) in a message.
     void showReport(const QString &text, const QString &title);
 

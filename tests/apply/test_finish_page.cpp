@@ -3,9 +3,14 @@
 #include "apply/ApplyRun.h"
 #include "filetable/TagFile.h"
 #include "platform/WorkTracker.h"
+#include "ui/RunResultsList.h"
 #include "ui/TextFitting.h"
 
+#include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,6 +28,7 @@ private slots:
     void closingDuringRunStopsBetweenFiles();
     void undoPutsTheFilesBack();
     void longTextsAreShortenedInTheMiddle();
+    void resultsListKeepsEveryFile();
 };
 
 namespace {
@@ -103,6 +109,10 @@ void TestFinishPage::failedMovesInOneMessage()
 
     QCOMPARE(f.boxes.shown.size(), 1);
     QCOMPARE(f.boxes.shown.first().title, QStringLiteral("Files Not Moved"));
+    // The tag could not be written either, for the reason the user can act on.
+    const QString result = f.window->finishPage->results->list->topLevelItem(0)->text(1);
+    QVERIFY2(result.startsWith(QStringLiteral("failed: could not write the tag: the file no longer exists; not moved: ")),
+             qPrintable(result));
     QVERIFY(f.boxes.shown.first().text.contains(gone));
     QVERIFY(QFile::exists(f.dir.filePath("in/02 Two.mp3")));
     // Without a new path there is no link.
@@ -160,6 +170,44 @@ void TestFinishPage::undoPutsTheFilesBack()
     QCOMPARE(f.boxes.shown.size(), 1);
     QCOMPARE(f.boxes.shown.first().title, QStringLiteral("Undo"));
     QCOMPARE(f.boxes.shown.first().text, QStringLiteral("The last run was undone: 2 files were put back as they were."));
+}
+
+void TestFinishPage::resultsListKeepsEveryFile()
+{
+    ReviewFixture f;
+    f.addLookedUp({{"Art", "Alb", "Good", "1", "Rock", "2001"},
+                   {"Art", "Alb", "Bad", "x", "Rock", "2001"},
+                   {"Blocked", "Alb", "Stuck", "3", "Rock", "2001"}});
+    // A file where a folder would have to be made: the move cannot happen.
+    QVERIFY(QDir().mkpath(f.dir.filePath("music")));
+    QFile blocker(f.dir.filePath("music/Blocked"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    f.goTo(5);
+    f.click(NavigationBar::Next);
+
+    // Long after the two seconds of the red line, the list still tells.
+    RunResultsList *results = f.window->finishPage->results;
+    QVERIFY(results->isVisible());
+    QCOMPARE(results->counts->text(), QStringLiteral("1 written, 1 failed, 1 not moved"));
+    QTreeWidget *list = results->list;
+    QCOMPARE(list->topLevelItemCount(), 3);
+    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("done"));
+    QCOMPARE(list->topLevelItem(1)->text(1),
+             QStringLiteral("failed: could not write the tag: the track \"x\" is not a number"));
+    QVERIFY2(list->topLevelItem(2)->text(1).startsWith(QStringLiteral("not moved: ")),
+             qPrintable(list->topLevelItem(2)->text(1)));
+    QCOMPARE(list->topLevelItem(2)->toolTip(0), f.dir.filePath("in/song 2.mp3"));
+
+    results->failuresOnly->setChecked(true);
+    QCOMPARE(list->topLevelItemCount(), 2);
+    QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("song 1.mp3"));
+
+    results->copy->click();
+    const QStringList copied = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(copied.size(), 3);
+    QCOMPARE(copied.first(), QStringLiteral("1 written, 1 failed, 1 not moved"));
+    QCOMPARE(copied.at(1), f.dir.filePath("in/song 1.mp3") + ": " + list->topLevelItem(0)->text(1));
 }
 
 QTEST_MAIN(TestFinishPage)

@@ -43,7 +43,7 @@ void ITunesScriptTest::picksTheSong_data()
 
     const QStringList getaway{"Red Hot Chili Peppers", "The Getaway", "Sick Love", "6", "Alternative", "2016"};
     const QString getawayCover = "https://is1-ssl.mzstatic.com/image/thumb/Music124/v4/22/3e/ed/"
-                                 "223eedeb-3ad1-2bd8-c863-ab6fb39d658a/093624920137.jpg/600x600bb.jpg";
+                                 "223eedeb-3ad1-2bd8-c863-ab6fb39d658a/093624920137.jpg/500x500bb.jpg";
     QTest::newRow("exact: the album, not the compilation listed first")
         << "/m/x.mp3" << "Red Hot Chili Peppers" << "" << "Sick Love" << getaway << getawayCover;
     QTest::newRow("typo in artist and title")
@@ -54,12 +54,12 @@ void ITunesScriptTest::picksTheSong_data()
         << "/m/x.mp3" << "Red Hot Chili Peppers" << "10s Lost & Found" << "Sick Love"
         << QStringList{"Red Hot Chili Peppers", "10s Lost & Found", "Sick Love", "24", "Alternative", "2016"}
         << "https://is1-ssl.mzstatic.com/image/thumb/Music116/v4/cd/ff/22/cdff2281-ffdb-37c9-259c-154b7a889ff9/"
-           "5059460191310.jpg/600x600bb.jpg";
+           "5059460191310.jpg/500x500bb.jpg";
     QTest::newRow("another artist of the same title")
         << "/m/x.mp3" << "Ektomorf" << "" << "Sick Love"
         << QStringList{"Ektomorf", "Black Flag", "Sick Love", "11", "Metal", "2012"}
         << "https://is1-ssl.mzstatic.com/image/thumb/Music3/v4/4a/5d/83/4a5d836d-645b-39dd-d65e-f821f2fa7cb1/"
-           "cover.jpg/600x600bb.jpg";
+           "cover.jpg/500x500bb.jpg";
     QTest::newRow("no tag: artist and title from the file name")
         << "/m/Red Hot Chili Peppers - Sick Love.mp3" << "" << "" << "" << getaway << getawayCover;
     QTest::newRow("artist nobody sings it as: not found")

@@ -5,6 +5,7 @@
 
 #include "LookupWindowFixture.h"
 
+#include "ui/StatusBox.h"
 #include "ui/pages/ScriptsPage.h"
 
 #include <QElapsedTimer>

@@ -4,6 +4,7 @@
 #include "ui/FilesPageController.h"
 
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
@@ -146,6 +147,8 @@ private slots:
         QCOMPARE(lines.first(), QString("23 files could not be added because their names are not valid UTF-8:"));
         QCOMPARE(lines[20], QString("/m/19.mp3"));
         QCOMPARE(lines.last(), QString("... and 3 more"));
+        QCOMPARE(FilesPageController::undecodableNamesMessage({"/m/x.mp3"}).split('\n').first(),
+                 QString("1 file could not be added because its name is not valid UTF-8:"));
     }
 
     void dropsTakeOnlyMp3Files_data()
@@ -214,6 +217,41 @@ private slots:
 
         QCOMPARE(fixture.listedNames(), remaining);
         QCOMPARE(fixture.window->fileTable().count(), remaining.size());
+    }
+
+    void headerClickSortsAndRemoveTakesTheRowsShown()
+    {
+        WizardFixture fixture;
+        QStringList paths;
+        for (const char *name : {"10.mp3", "b.mp3", "9.mp3", "A.mp3"})
+            paths.append(fixture.makeMp3(QString::fromLatin1(name)));
+        QVERIFY(fixture.addFiles(paths));
+        FileListView *list = fixture.window->filesPage->lvFiles;
+        QHeaderView *header = list->header();
+        auto clickHeader = [header](int column) {
+            const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        };
+        QCOMPARE(fixture.listedNames(), (QStringList{"10.mp3", "b.mp3", "9.mp3", "A.mp3"}));
+
+        clickHeader(0);
+        QCOMPARE(fixture.listedNames(), (QStringList{"9.mp3", "10.mp3", "A.mp3", "b.mp3"}));
+        clickHeader(0);
+        QCOMPARE(fixture.listedNames(), (QStringList{"b.mp3", "A.mp3", "10.mp3", "9.mp3"}));
+
+        // The selection follows the files through a sort.
+        list->selectionModel()->select(list->model()->index(1, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        clickHeader(0);
+        QCOMPARE(list->selectionModel()->selectedRows().value(0).data().toString(), QStringLiteral("A.mp3"));
+
+        // Remove takes the file selected, wherever its table row is.
+        fixture.window->filesPage->cmdRemove->click();
+        QCOMPARE(fixture.listedNames(), (QStringList{"9.mp3", "10.mp3", "b.mp3"}));
+        QStringList tablePaths;
+        for (const FileRow &row : fixture.window->fileTable().rows())
+            tablePaths.append(QFileInfo(row.path).fileName());
+        QCOMPARE(tablePaths, (QStringList{"10.mp3", "b.mp3", "9.mp3"}));
     }
 };
 

@@ -44,6 +44,7 @@ ScriptTool::ScriptTool(ToolOptions options)
     m_host.setStatusSink(&m_status);
     m_engine.setMemoryBudget(Settings().scriptMemoryBytes());
     m_host.cscript().setClientKeys(Settings().clientKeys());
+    m_host.cscript().setCoverSize(Settings().coverSize());
     m_engine.setMsgBoxHandler([](const QString &prompt, int buttons, const QString &) {
         Console::out(prompt + u'\n');
         return defaultButton(buttons);

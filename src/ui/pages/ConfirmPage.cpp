@@ -3,6 +3,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
 #include "ui/FileColumns.h"
+#include "ui/ListSorting.h"
 #include "ui/NewTagBox.h"
 #include "ui/PlayPicture.h"
 #include "ui/TagFieldNames.h"
@@ -59,6 +60,7 @@ void ConfirmPage::buildList()
     lvConfirm->header()->setStretchLastSection(false);
     lvConfirm->header()->setSectionsMovable(false);
     FileColumns::applyWidths(lvConfirm->header());
+    ListSorting::sortOnHeaderClick(lvConfirm);
 }
 
 void ConfirmPage::buildOptions()
