@@ -5,6 +5,7 @@
 #include "ui/FileListView.h"
 #include "ui/NavigationBar.h"
 #include "ui/RunResultsList.h"
+#include "ui/Shapes.h"
 #include "ui/StatusBox.h"
 #include "ui/pages/ConfirmPage.h"
 #include "ui/pages/FilesPage.h"
@@ -65,6 +66,10 @@ void tie(LookupPage &page)
     anchors->tie(page.cboFiles, A::GrowWide);
     anchors->tie(page.cboScript, A::FollowRight);
     anchors->tie(page.web, A::Grow);
+    // The tag area and its outline reach down to the page's bottom edge.
+    anchors->tie(page.fra[0], A::GrowTall);
+    auto *area = new EdgeAnchors(page.fra[0]);
+    area->tie(page.sp4, A::GrowTall);
 }
 
 void tie(ConfirmPage &page)

@@ -49,8 +49,9 @@ void StatusBox::forEachWholeLine(Visit visit) const
             break;
         if (place.top() < 0 || place.bottom() > bottom + 0.5 || !block.layout() || block.layout()->lineCount() == 0)
             continue;
-        const QPointF origin = place.topLeft() + block.layout()->position() + block.layout()->lineAt(0).position();
-        visit(block, origin, fitted(block.text(), metrics, lineWidth()));
+        // Lines are shortened to fit, never scrolled sideways.
+        const qreal top = place.top() + block.layout()->position().y() + block.layout()->lineAt(0).position().y();
+        visit(block, QPointF(document()->documentMargin(), top), fitted(block.text(), metrics, lineWidth()));
     }
 }
 

@@ -180,6 +180,16 @@ private slots:
         QCOMPARE(list->visualItemRect(list->item(0)).height(), list->visualItemRect(list->item(1)).height());
     }
 
+    void yearTickBoxEndsAboveTheBar()
+    {
+        WizardFixture fixture;
+        fixture.goTo(3);
+        QCheckBox *year = fixture.window->lookupPage->chkCurrent[6];
+        const QRect box = QRect(year->mapTo(fixture.window.get(), QPoint(0, 0)), year->size());
+        QVERIFY2(box.bottom() < fixture.window->picNav->y(),
+                 qPrintable(QString("%1 >= %2").arg(box.bottom()).arg(fixture.window->picNav->y())));
+    }
+
     void hiddenPagesTakeNoInput()
     {
         WizardFixture fixture;
