@@ -224,6 +224,7 @@ void TestConfirmPage::cellsShowNewValuesAndMarkChanges()
     for (const Cell &cell : cells) {
         QCOMPARE(item->text(cell.column), cell.shown);
         QCOMPARE(item->font(cell.column).bold(), cell.marked);
+        QCOMPARE(item->background(cell.column).style() != Qt::NoBrush, cell.marked);
         QCOMPARE(item->toolTip(cell.column), cell.tip);
     }
 }
