@@ -69,6 +69,11 @@ void FinishPageController::showResults(const QList<RowResult> &results)
     m_page.results->show();
 }
 
+void FinishPageController::hideResults()
+{
+    m_page.results->hide();
+}
+
 void FinishPageController::showReport(const QString &text, const QString &title)
 {
     m_messageBoxes.information(text, title);

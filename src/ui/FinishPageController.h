@@ -49,8 +49,10 @@ public:
     // Shows "Undo these changes", which hides itself and calls `undo` when
     // clicked; with an empty function, hides it.
     void offerUndo(std::function<void()> undo);
-    // What happened to each file of the run that just ended, in the list.
+    // What happened to each file of the run that just ended, in the list;
+    // the list is hidden while a run works.
     void showResults(const QList<RowResult> &results);
+    void hideResults();
     // A report after the run (undo, recovery of an earlier run) in a message.
     void showReport(const QString &text, const QString &title);
 

@@ -81,6 +81,7 @@ void ReviewStepActions::ApplyChanges()
     const QList<ApplyRun::Item> items = m_confirm->applyItems();
     m_finish->setLinkBaseFolder(firstTickedFolder(items));
     m_finish->offerUndo({});
+    m_finish->hideResults();
     ApplyRun run(m_window.fileTable(), m_window.tempFolderPath(), m_window.optionsShown(), *m_finish);
     m_lastRun = run.ApplyChanges(items);
     m_finish->showResults(m_lastRun.rows);

@@ -43,11 +43,12 @@ RunResultsList::RunResultsList(QWidget *parent)
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(2);
-    grid->addWidget(counts, 0, 0);
-    grid->addWidget(failuresOnly, 0, 1);
-    grid->addWidget(copy, 0, 2);
+    grid->addWidget(counts, 0, 0, 1, 3);
     grid->addWidget(list, 1, 0, 1, 3);
+    grid->addWidget(failuresOnly, 2, 1);
+    grid->addWidget(copy, 2, 2);
     grid->setColumnStretch(0, 1);
+    grid->setRowStretch(1, 1);
 
     connect(failuresOnly, &QCheckBox::toggled, this, &RunResultsList::fillList);
     connect(copy, &QPushButton::clicked, this, &RunResultsList::copyReport);

@@ -188,6 +188,7 @@ void TestFinishPage::resultsListKeepsEveryFile()
 
     // Long after the two seconds of the red line, the list still tells.
     RunResultsList *results = f.window->finishPage->results;
+    QVERIFY(!f.window->finishPage->lError->isVisible() || f.window->finishPage->lError->text().isEmpty());
     QVERIFY(results->isVisible());
     QCOMPARE(results->counts->text(), QStringLiteral("1 written, 1 failed, 1 not moved"));
     QTreeWidget *list = results->list;
@@ -208,6 +209,14 @@ void TestFinishPage::resultsListKeepsEveryFile()
     QCOMPARE(copied.size(), 3);
     QCOMPARE(copied.first(), QStringLiteral("1 written, 1 failed, 1 not moved"));
     QCOMPARE(copied.at(1), f.dir.filePath("in/song 1.mp3") + ": " + list->topLevelItem(0)->text(1));
+
+    // A second run hides the list while it works (the red line stands there).
+    f.click(NavigationBar::Back);
+    bool shownDuringRun = true;
+    QTimer::singleShot(500, f.window.get(), [&] { shownDuringRun = results->isVisible(); });
+    f.click(NavigationBar::Next);
+    QVERIFY(!shownDuringRun);
+    QVERIFY(results->isVisible());
 }
 
 QTEST_MAIN(TestFinishPage)

@@ -43,6 +43,7 @@ FinishPage::FinishPage(QWidget *parent)
     cmdUndo->hide();
 
     results = new RunResultsList(this);
-    results->setGeometry(twipsRect(2760, 2280, 5160, 1800));
+    // Shown after a run, where the red line of a failed row stood during it.
+    results->setGeometry(twipsRect(2760, 2280, 5160, 3105));
     results->hide();
 }
