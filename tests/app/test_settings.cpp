@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -199,6 +200,52 @@ private slots:
         if (megabytes.isValid())
             store("ScriptMemoryMB", megabytes);
         QCOMPARE(Settings(openStore()).scriptMemoryBytes(), expectedBytes);
+    }
+
+    void coverSizeIsOneOfTheOffered_data()
+    {
+        QTest::addColumn<QVariant>("storedValue");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("absent") << QVariant() << "500";
+        QTest::newRow("small") << QVariant("250") << "250";
+        QTest::newRow("large, spaced") << QVariant(" 1200 ") << "1200";
+        QTest::newRow("original in capitals") << QVariant("ORIGINAL") << "original";
+        QTest::newRow("a size not offered") << QVariant("640") << "500";
+    }
+
+    void coverSizeIsOneOfTheOffered()
+    {
+        QFETCH(QVariant, storedValue);
+        QFETCH(QString, expected);
+        if (storedValue.isValid())
+            store(QStringLiteral("CoverSize"), storedValue);
+        QCOMPARE(Settings(openStore()).coverSize(), expected);
+    }
+
+    // What the Settings dialog writes reads back the same, and the file that
+    // now holds the application key is its owner's alone.
+    void serviceSettingsRoundTripInAPrivateFile()
+    {
+        ServiceSettings wanted;
+        wanted.acoustIdKey = QStringLiteral("k3y");
+        wanted.scriptTimeLimitSeconds = 9;
+        wanted.transferTimeoutSeconds = 4;
+        wanted.maxResponseMB = 12;
+        wanted.minimumIntervals = {{QStringLiteral("musicbrainz.org"), 2000}, {QStringLiteral("example.org"), 0}};
+        wanted.coverSize = QStringLiteral("original");
+        {
+            Settings settings(openStore());
+            settings.writeServiceSettings(wanted);
+        }
+        ServiceSettings read = Settings(openStore()).serviceSettings();
+        // Hosts with a limit of their own by default keep it.
+        QCOMPARE(read.minimumIntervals.value(QStringLiteral("api.deezer.com")), 100);
+        read.minimumIntervals.remove(QStringLiteral("api.deezer.com"));
+        read.minimumIntervals.remove(QStringLiteral("itunes.apple.com"));
+        read.minimumIntervals.remove(QStringLiteral("api.acoustid.org"));
+        QCOMPARE(read, wanted);
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        QCOMPARE(QFileInfo(m_file).permissions() & others, QFile::Permissions());
     }
 
     void handEditedListValueReadsAsText()

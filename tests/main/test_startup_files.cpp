@@ -6,8 +6,6 @@
 
 #include <QFile>
 
-#include <cstdio>
-
 // What the program opens when started with files and folders (its command
 // line, "Open With" in a file manager), on the real window.
 class StartupFilesTest : public QObject
@@ -112,8 +110,7 @@ private slots:
         const QString tree = fixture.dir.filePath(QStringLiteral("tree"));
         fixture.makeMp3(QStringLiteral("tree/good.mp3"));
         fixture.makeMp3(QStringLiteral("tree/latin1.mp3"));
-        const QByteArray raw = QFile::encodeName(tree);
-        QCOMPARE(::rename((raw + "/latin1.mp3").constData(), (raw + "/Beyonc\xe9.mp3").constData()), 0);
+        QVERIFY(WizardFixture::renameToRawName(tree, "latin1.mp3", "Beyonc\xe9.mp3"));
         const QString text = fixture.dir.filePath(QStringLiteral("notes.txt"));
         writeText(text, "not music\n");
 

@@ -10,8 +10,6 @@
 #include <QProgressBar>
 #include <QUrl>
 
-#include <cstdio>
-
 class FilesPageTest : public QObject
 {
     Q_OBJECT
@@ -114,17 +112,13 @@ private slots:
         const QString tree = fixture.dir.filePath(QStringLiteral("tree"));
         fixture.makeMp3(QStringLiteral("tree/good.mp3"));
         fixture.makeMp3(QStringLiteral("tree/sub/inner.mp3"));
-        const QByteArray raw = QFile::encodeName(tree);
-        const auto renameTo = [&](const char *from, const QByteArray &to) {
-            return ::rename((raw + from).constData(), (raw + to).constData()) == 0;
-        };
         fixture.makeMp3(QStringLiteral("tree/latin1.mp3"));
-        QVERIFY(renameTo("/latin1.mp3", "/Beyonc\xe9.mp3"));
+        QVERIFY(WizardFixture::renameToRawName(tree, "latin1.mp3", "Beyonc\xe9.mp3"));
         fixture.makeMp3(QStringLiteral("tree/hidden.mp3"));
-        QVERIFY(renameTo("/hidden.mp3", "/.hidd\xe9n.mp3"));
+        QVERIFY(WizardFixture::renameToRawName(tree, "hidden.mp3", ".hidd\xe9n.mp3"));
         fixture.makeMp3(QStringLiteral("tree/notes.txt"));
-        QVERIFY(renameTo("/notes.txt", "/not\xe9s.txt"));
-        QVERIFY(renameTo("/sub", "/Caf\xe9"));
+        QVERIFY(WizardFixture::renameToRawName(tree, "notes.txt", "not\xe9s.txt"));
+        QVERIFY(WizardFixture::renameToRawName(tree, "sub", "Caf\xe9"));
 
         fixture.dialogs.folderToChoose = tree;
         fixture.window->filesPage->cmdAddFolder->click();
