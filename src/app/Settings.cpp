@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -74,7 +75,7 @@ void Settings::writeOptions(const WizardOptions &options)
     write(QStringLiteral("AlbumFile"), options.albumFile);
     write(QStringLiteral("AutoRefine"), tickText(options.autoRefine));
     write(QStringLiteral("EmbedArt"), tickText(options.embedArt));
-    m_store->sync();
+    sync();
 }
 
 QString Settings::scriptPosition(const QString &scriptName) const
@@ -94,7 +95,7 @@ void Settings::writeScriptPositions(const QStringList &scriptNamesInOrder)
 {
     for (int row = 0; row < scriptNamesInOrder.size(); ++row)
         write(scriptNamesInOrder.at(row), QString::number(row + 1));
-    m_store->sync();
+    sync();
 }
 
 bool Settings::scriptTurnedOff(const QString &scriptName) const
@@ -112,7 +113,7 @@ void Settings::writeScriptsTurnedOff(const QStringList &scriptNames, const QStri
         else
             m_store->remove(group + QLatin1Char('/') + turnedOffKey + name);
     }
-    m_store->sync();
+    sync();
 }
 
 void Settings::writeAtClose(const QStringList &scriptNamesInOrder, const QStringList &scriptsTurnedOff,
@@ -175,17 +176,59 @@ QMap<QString, QString> Settings::clientKeys() const
     return keys;
 }
 
+QByteArray Settings::windowGeometry() const
+{
+    return m_store->value(group + QStringLiteral("/WindowGeometry")).toByteArray();
+}
+
+int Settings::statusBoxExtraHeight() const
+{
+    bool ok = false;
+    const int pixels = readText(QStringLiteral("StatusBoxHeight"), QString()).trimmed().toInt(&ok);
+    return ok && pixels > 0 ? pixels : 0;
+}
+
+void Settings::writeWindowLayout(const QByteArray &geometry, int statusBoxExtraHeight)
+{
+    m_store->setValue(group + QStringLiteral("/WindowGeometry"), geometry);
+    write(QStringLiteral("StatusBoxHeight"), QString::number(statusBoxExtraHeight));
+    sync();
+}
+
 QString Settings::coverSize() const
 {
     const QString stored = readText(QStringLiteral("CoverSize"), QString()).trimmed().toLower();
-    static const QStringList known{QStringLiteral("250"), QStringLiteral("500"), QStringLiteral("1200"),
-                                   QStringLiteral("original")};
-    return known.contains(stored) ? stored : QStringLiteral("500");
+    return ServiceSettings::coverSizes.contains(stored) ? stored : ServiceSettings().coverSize;
 }
 
 QMap<QString, QString> Settings::scriptSettings() const
 {
     return {{QStringLiteral("CoverSize"), coverSize()}};
+}
+
+ServiceSettings Settings::serviceSettings() const
+{
+    ServiceSettings settings;
+    settings.acoustIdKey = clientKeys().value(QStringLiteral("AcoustID"));
+    settings.scriptTimeLimitSeconds = scriptTimeLimitSeconds();
+    settings.transferTimeoutSeconds = transferTimeoutSeconds();
+    settings.maxResponseMB = int(maxResponseBytes() / (1024 * 1024));
+    settings.minimumIntervals = minimumIntervals();
+    settings.coverSize = coverSize();
+    return settings;
+}
+
+void Settings::writeServiceSettings(const ServiceSettings &settings)
+{
+    write(QStringLiteral("AcoustIdClientKey"), settings.acoustIdKey.trimmed());
+    write(QStringLiteral("ScriptTimeLimit"), QString::number(settings.scriptTimeLimitSeconds));
+    write(QStringLiteral("TransferTimeout"), QString::number(settings.transferTimeoutSeconds));
+    write(QStringLiteral("MaxResponseMB"), QString::number(settings.maxResponseMB));
+    write(QStringLiteral("CoverSize"), settings.coverSize);
+    m_store->remove(QStringLiteral("RateLimits"));
+    for (auto it = settings.minimumIntervals.cbegin(); it != settings.minimumIntervals.cend(); ++it)
+        m_store->setValue(QStringLiteral("RateLimits/") + it.key(), QString::number(it.value()));
+    sync();
 }
 
 int Settings::readPositive(const QString &key, int fallback) const
@@ -214,6 +257,15 @@ QString Settings::readText(const QString &key, const QString &fallback) const
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList().join(QStringLiteral(", "));
     return value.toString();
+}
+
+// The store holds an application key: only its owner may read it.
+void Settings::sync()
+{
+    m_store->sync();
+    const QString file = m_store->fileName();
+    if (QFile::exists(file))
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void Settings::write(const QString &key, const QString &value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ServiceSettings.h"
 #include "app/WizardOptions.h"
 #include "scripthost/http/HttpSettings.h"
 
@@ -66,11 +67,23 @@ public:
     // CScript.ClientKey(service): "<Service>ClientKey" in the store, e.g.
     // "AcoustIdClientKey" for "AcoustID". Only keys stored there are given.
     QMap<QString, QString> clientKeys() const;
-    // The size of the covers lookup scripts offer: "CoverSize" in the store,
-    // "250", "500", "1200" or "original"; anything else reads as "500".
+    // The album-art size scripts ask for ("CoverSize"): "250", "500",
+    // "1200" or "original"; anything else reads as "500".
     QString coverSize() const;
     // The settings lookup scripts read with CScript.Setting(name): CoverSize.
     QMap<QString, QString> scriptSettings() const;
+
+    // The service settings as the Settings dialog shows them, and written
+    // back from it at once (into the same store).
+    ServiceSettings serviceSettings() const;
+    void writeServiceSettings(const ServiceSettings &settings);
+
+    // The window's place and size ("WindowGeometry", as Qt saves it) and how
+    // much taller than drawn the status box was made ("StatusBoxHeight",
+    // pixels), kept from one run to the next; written at close.
+    QByteArray windowGeometry() const;
+    int statusBoxExtraHeight() const;
+    void writeWindowLayout(const QByteArray &geometry, int statusBoxExtraHeight);
 
     static QString defaultPathTemplate();
     static WizardOptions defaults();
@@ -80,6 +93,7 @@ private:
     QString readText(const QString &key, const QString &fallback) const;
     int readPositive(const QString &key, int fallback) const;
     void write(const QString &key, const QString &value);
+    void sync();
 
     std::unique_ptr<QSettings> m_store;
 };

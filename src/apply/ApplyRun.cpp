@@ -1,6 +1,7 @@
 #include "apply/ApplyRun.h"
 
 #include "apply/ApplyRunView.h"
+#include "apply/Destination.h"
 #include "apply/LinkFolder.h"
 #include "filetable/AlbumArtFiles.h"
 #include "filetable/FileTable.h"
@@ -20,18 +21,6 @@
 #include <utility>
 
 namespace {
-
-// The tag the templates name a file by: its new tag, with the extra fields
-// it leaves as they are taken from the file's current tag.
-TagFields tagForNames(const FileRow &row)
-{
-    TagFields tag = row.newTag;
-    for (auto field = row.current.extra.cbegin(); field != row.current.extra.cend(); ++field) {
-        if (!tag.extra.contains(field.key()))
-            tag.extra.insert(field.key(), field.value());
-    }
-    return tag;
-}
 
 // The journal is read again from any working folder.
 QString absolute(const QString &path)
@@ -129,6 +118,9 @@ ApplyRun::Result ApplyRun::ApplyChanges(const QList<Item> &items)
         const QString path = m_table.row(item.tableRow).path;
         const RowOutcome outcome = applyRow(item.tableRow);
         ++result.rowsHandled;
+        result.rows.append({item.tableRow, path,
+                            outcome.failures.isEmpty() ? RowResult::Outcome::Done : RowResult::Outcome::Failed,
+                            outcome.failures.join(QStringLiteral("; "))});
         if (!outcome.note.isEmpty())
             m_view.ShowRowNote(outcome.note);
         if (!outcome.failures.isEmpty()) {
@@ -183,13 +175,10 @@ ApplyRun::RowOutcome ApplyRun::applyRow(int tableRow)
     const FileRow &row = m_table.row(tableRow);
     const QString path = row.path;
     const TagFields tag = row.newTag;
-    const TagFields named = tagForNames(row);
 
-    const NameResult folder = m_options.newPath
-        ? CleanedNewFolder(m_options.pathTemplate, named, FolderOf(path))
-        : NameResult::success(FolderOf(path));
-    const NameResult name = m_options.newFile ? CleanedNewFileName(m_options.fileTemplate, named)
-                                              : NameResult::success(FileNameOf(path));
+    const Destination destination = Destination::of(row, m_options);
+    const NameResult &folder = destination.folder;
+    const NameResult &name = destination.name;
 
     RowOutcome outcome;
     if (!folder.ok())
@@ -363,6 +352,7 @@ void ApplyRun::moveQueuedFiles(Result &result)
             ++result.filesMoved;
         } else {
             result.failedMoves.append(report);
+            noteNotMoved(result, rows.at(i), asClause(report.reason));
         }
     }
     result.stopped = result.stopped || m_view.isStopRequested();
@@ -393,13 +383,43 @@ bool ApplyRun::unqueueMove(int tableRow)
     return true;
 }
 
+RowResult *ApplyRun::resultOf(Result &result, int tableRow)
+{
+    for (RowResult &row : result.rows) {
+        if (row.tableRow == tableRow)
+            return &row;
+    }
+    return nullptr;
+}
+
+// A failed row that did not move either keeps "failed" and gains the reason.
+void ApplyRun::noteNotMoved(Result &result, int tableRow, const QString &reason)
+{
+    RowResult *row = resultOf(result, tableRow);
+    if (!row)
+        return;
+    if (row->outcome == RowResult::Outcome::Failed) {
+        row->reason += QStringLiteral("; not moved: ") + reason;
+        return;
+    }
+    row->outcome = RowResult::Outcome::NotMoved;
+    row->reason = reason;
+}
+
 void ApplyRun::reportRowFailure(Result &result, int row, const QStringList &reasons)
 {
     if (!m_failedRows.contains(row)) {
         m_failedRows.insert(row);
         ++result.rowsFailed;
     }
+    if (RowResult *shown = resultOf(result, row)) {
+        const QString reason = reasons.join(QStringLiteral("; "));
+        const bool failedBefore = shown->outcome == RowResult::Outcome::Failed && !shown->reason.isEmpty();
+        shown->outcome = RowResult::Outcome::Failed;
+        shown->reason = failedBefore ? shown->reason + QStringLiteral("; ") + reason : reason;
+    }
     m_view.ShowRowError(RowErrorText(m_table.row(row).path, reasons));
+}
 }
 
 void ApplyRun::recordMoves(JournalRecord::Type type, quint32 batch, const QList<MoveEntry> &moves, bool flush)

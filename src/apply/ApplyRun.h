@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WizardOptions.h"
+#include "apply/RowResult.h"
 #include "apply/RunRecovery.h"
 #include "filetable/write/JournalRecord.h"
 #include "naming/BatchMover.h"
@@ -59,6 +60,7 @@ public:
         bool undoable = false;         // the run was journaled and can be undone
         bool changedNothing = false;   // no tag written, no file moved, no picture placed
         QString journalProblem;        // why the run was not journaled (a sentence), or empty
+        QList<RowResult> rows;         // every ticked row worked on, in list order
     };
 
     ApplyRun(FileTable &table, const QString &tempFolder, const WizardOptions &options,
@@ -98,6 +100,8 @@ private:
     void reportLateFailures(Result &result);
     bool unqueueMove(int tableRow);
     void reportRowFailure(Result &result, int row, const QStringList &reasons);
+    static RowResult *resultOf(Result &result, int tableRow);
+    static void noteNotMoved(Result &result, int tableRow, const QString &reason);
     void recordMoves(JournalRecord::Type type, quint32 batch, const QList<MoveEntry> &moves, bool flush);
     void endJournal(Result &result);
 

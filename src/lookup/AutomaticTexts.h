@@ -17,9 +17,14 @@ inline const QString confirm = QStringLiteral(
     "information for each file. You will be able to watch the process, and will be given a "
     "report at the end. Do you want to continue?");
 
+// "Out of 3 files, 2 ID3 tags were found."; one file or one tag in the singular.
 inline QString summary(int count, int hits)
 {
-    return QStringLiteral("Out of %1 files, %2 ID3 tags were found.").arg(count).arg(hits);
+    return QStringLiteral("Out of %1 %2, %3 %4 found.")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+        .arg(hits)
+        .arg(hits == 1 ? QStringLiteral("ID3 tag was") : QStringLiteral("ID3 tags were"));
 }
 
 inline QString summaryWithErrors(int count, int hits)

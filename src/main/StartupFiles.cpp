@@ -14,10 +14,12 @@ constexpr int kMostLinesListed = 20;
 
 } // namespace
 
-StartupFiles::StartupFiles(FileAdder &adder, MessageBoxes &messageBoxes, QObject *parent)
+StartupFiles::StartupFiles(FileAdder &adder, MessageBoxes &messageBoxes,
+                           std::function<void(bool)> holdPageReports, QObject *parent)
     : QObject(parent)
     , m_adder(adder)
     , m_messageBoxes(messageBoxes)
+    , m_holdPageReports(std::move(holdPageReports))
 {
 }
 
@@ -60,8 +62,16 @@ void StartupFiles::open(const QStringList &arguments)
         for (const QString &path : paths)
             passOver(m_argumentOf.value(path, path), QStringLiteral("not an MP3 file"));
     });
+    connect(&m_adder, &FileAdder::undecodableNamesPassedOver, this, [this](const QStringList &paths) {
+        for (const QString &path : paths)
+            passOver(path, QStringLiteral("name is not valid UTF-8"));
+    });
+    if (m_holdPageReports)
+        m_holdPageReports(true);
     connect(&m_adder, &FileAdder::finished, this, [this] {
         disconnect(&m_adder, nullptr, this, nullptr);
+        if (m_holdPageReports)
+            m_holdPageReports(false);
         reportPassedOver();
     });
     addFilesSoFar();

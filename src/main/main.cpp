@@ -5,6 +5,7 @@
 #include "main/CommandLine.h"
 #include "main/StartupFiles.h"
 #include "platform/SystemDesktopServices.h"
+#include "ui/FilesPageController.h"
 #include "ui/OnDemandHelp.h"
 #include "ui/LookupStepActions.h"
 #include "ui/QtFileDialogs.h"
@@ -54,7 +55,9 @@ int main(int argc, char *argv[])
     if (!recovered.isEmpty())
         messageBoxes.information(recovered.text(), QStringLiteral("Earlier Run Completed"));
 
-    StartupFiles startupFiles(window.fileAdder(), messageBoxes);
+    StartupFiles startupFiles(window.fileAdder(), messageBoxes, [&window](bool held) {
+        window.filesController().setNamesReportedElsewhere(held);
+    });
     startupFiles.open(commandLine.paths());
     return app.exec();
 }

@@ -9,4 +9,7 @@ public:
 
     virtual void showTopic(int contextNumber) = 0;
     virtual void quit() = 0;
+    // The page changed: a help window that is open turns to that page's
+    // topic, without taking the focus; a closed one stays closed.
+    virtual void followPage(int contextNumber) = 0;
 };

@@ -6,10 +6,13 @@
 #include "filetable/PathFunctions.h"
 #include "platform/DesktopServices.h"
 #include "ui/ClickableLabel.h"
+#include "ui/ConfirmRowLook.h"
+#include "ui/ListSorting.h"
 #include "ui/MoreFieldsList.h"
 #include "ui/NewTagBox.h"
 #include "ui/pages/ConfirmPage.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -41,6 +44,10 @@ ConfirmPageController::ConfirmPageController(ConfirmPage &page, FileTable &table
     }
     connect(m_page.moreFields, &MoreFieldsList::newValueEdited, this, &ConfirmPageController::onMoreFieldEdited);
     connect(m_page.imgPlay[1], &ClickableLabel::clicked, this, &ConfirmPageController::playCurrentRow);
+    // Sorting moves the selected files to other row numbers; they stay the
+    // selection, so the boxes keep what they show.
+    connect(m_page.lvConfirm->header(), &QHeaderView::sectionClicked, this,
+            [this] { m_lastSelection = SelectedConfirmItems(); });
 }
 
 void ConfirmPageController::FillConfirmList()
@@ -56,14 +63,16 @@ void ConfirmPageController::FillConfirmList()
             const FileRow &row = m_table.row(k);
             if (!row.changed)
                 continue;
-            auto *item = new QTreeWidgetItem(list);
-            item->setText(0, FileNameOf(row.path));
-            for (int field = 1; field <= TagFields::FieldCount; ++field)
-                item->setText(field, row.listed().field(field));
+            auto *item = new NaturalSortItem(list);
+            ConfirmRowLook::show(item, row);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Checked);
             item->setData(0, TableRowRole, k);
         }
+        // The order the user chose by a header click stays.
+        const QHeaderView *header = list->header();
+        if (header->sortIndicatorSection() >= 0)
+            list->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
     }
     // The rows are new: a selection seen before named other files.
     m_lastSelection.clear();
@@ -117,6 +126,18 @@ void ConfirmPageController::onNewTagChanged(int index)
     if (m_suppressEvents)
         return;
     MassTagging::StoreField(m_table, selectedTableRows(), index - 6, m_page.txtNewTag[index]->text());
+    showEditedRows();
+}
+
+// The list shows what will be written, so an edit shows in its rows at once.
+void ConfirmPageController::showEditedRows()
+{
+    QTreeWidget *list = m_page.lvConfirm;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = list->topLevelItem(i);
+        if (item->isSelected())
+            ConfirmRowLook::show(item, m_table.row(item->data(0, TableRowRole).toInt()));
+    }
 }
 
 void ConfirmPageController::onMoreFieldEdited(const QString &name, const QString &value)
@@ -161,6 +182,14 @@ QList<int> ConfirmPageController::selectedTableRows() const
 int ConfirmPageController::tableRowOfListRow(int rowNumber) const
 {
     return m_page.lvConfirm->topLevelItem(rowNumber - 1)->data(0, TableRowRole).toInt();
+}
+
+int ConfirmPageController::previewRow() const
+{
+    const QList<int> selected = selectedTableRows();
+    if (!selected.isEmpty())
+        return selected.first();
+    return m_page.lvConfirm->topLevelItemCount() > 0 ? tableRowOfListRow(1) : -1;
 }
 
 QList<ApplyRun::Item> ConfirmPageController::applyItems() const

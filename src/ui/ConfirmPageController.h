@@ -11,7 +11,8 @@ class DesktopServices;
 class FileTable;
 class QPlainTextEdit;
 
-// The behaviour of page 4: the list of changed files, the new tag of the
+// The behaviour of page 4: the list of changed files with the tags that will
+// be written (sorted by a header click), the new tag of the
 // selected rows in the six boxes (several rows at once, with
 // "(multiple values)" where they differ) and in the "More fields" list, edits
 // stored into the file table,
@@ -36,12 +37,17 @@ public:
     QList<int> SelectedConfirmItems() const;
     const QList<int> &LastSelection() const { return m_lastSelection; }
 
+    // The file-table row of the first selected row, else of the first row;
+    // -1 when the list is empty.
+    int previewRow() const;
+
     // The rows as the apply run reads them: tick and table row.
     QList<ApplyRun::Item> applyItems() const;
 
 private:
     void onNewTagChanged(int index);
     void onMoreFieldEdited(const QString &name, const QString &value);
+    void showEditedRows();
     void showAlbumArt(int tableRow);
     void playCurrentRow();
     QList<int> selectedTableRows() const;

@@ -1,9 +1,11 @@
 #include "ui/FileListView.h"
 
 #include "ui/FileColumns.h"
+#include "ui/ListSorting.h"
 
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMimeData>
 
 FileListView::FileListView(QWidget *parent)
@@ -24,8 +26,22 @@ FileListView::FileListView(QWidget *parent)
 
 void FileListView::setModel(QAbstractItemModel *model)
 {
-    QTreeView::setModel(model);
+    const bool first = !m_sorted;
+    if (first)
+        m_sorted = new NaturalSortProxy(this);
+    m_sorted->setSourceModel(model);
+    QTreeView::setModel(m_sorted);
+    if (first)
+        ListSorting::sortOnHeaderClick(this);
     FileColumns::applyWidths(header());
+}
+
+QList<int> FileListView::selectedTableRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+        rows.append(m_sorted->mapToSource(index).row());
+    return rows;
 }
 
 void FileListView::dragEnterEvent(QDragEnterEvent *event)

@@ -7,7 +7,6 @@
 #include "ui/FileListView.h"
 #include "ui/pages/FilesPage.h"
 
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
@@ -38,17 +37,23 @@ FilesPageController::FilesPageController(FilesPage &page, FileTable &table, File
     connect(&m_adder, &FileAdder::started, this, [this] { showBusy(true); });
     connect(&m_adder, &FileAdder::finished, this, [this] { showBusy(false); });
     connect(&m_adder, &FileAdder::progress, this, &FilesPageController::showProgress);
-    // Queued: the box waits until the page has shown that the adding ended.
-    connect(&m_adder, &FileAdder::undecodableNamesPassedOver, this,
-            [this](const QStringList &paths) { m_messageBoxes.information(undecodableNamesMessage(paths)); },
+    connect(&m_adder, &FileAdder::undecodableNamesPassedOver, this, [this](const QStringList &paths) {
+        if (m_namesReportedElsewhere)
+            return;
+        // Queued: the box waits until the page has shown that the adding ended.
+        QMetaObject::invokeMethod(
+            this, [this, paths] { m_messageBoxes.information(undecodableNamesMessage(paths)); },
             Qt::QueuedConnection);
+    });
 }
 
 QString FilesPageController::undecodableNamesMessage(const QStringList &shownPaths)
 {
     constexpr int shownAtMost = 20;
-    QString text = QStringLiteral("%1 files could not be added because their names are not valid UTF-8:")
-                       .arg(shownPaths.size());
+    QString text = shownPaths.size() == 1
+                       ? QStringLiteral("1 file could not be added because its name is not valid UTF-8:")
+                       : QStringLiteral("%1 files could not be added because their names are not valid UTF-8:")
+                             .arg(shownPaths.size());
     for (const QString &path : shownPaths.mid(0, shownAtMost))
         text += u'\n' + path;
     if (shownPaths.size() > shownAtMost)
@@ -83,9 +88,7 @@ void FilesPageController::DropFiles(const QMimeData &data)
 
 void FilesPageController::removeSelectedFiles()
 {
-    QList<int> rows;
-    for (const QModelIndex &index : m_page.lvFiles->selectionModel()->selectedRows())
-        rows.append(index.row());
+    QList<int> rows = m_page.lvFiles->selectedTableRows();
     // From the bottom up, so that the rows still to go keep their numbers.
     std::sort(rows.begin(), rows.end(), std::greater<>());
     for (int row : rows)

@@ -31,6 +31,10 @@ public:
     void DropFiles(const QMimeData &data);
     void removeSelectedFiles();
 
+    // While set, names that could not be added are left to whoever reads the
+    // files (the start-up files list them in their own, single message).
+    void setNamesReportedElsewhere(bool elsewhere) { m_namesReportedElsewhere = elsewhere; }
+
 private:
     void showBusy(bool busy);
     void showProgress(int filesFound, int filesAdded);
@@ -42,4 +46,5 @@ private:
     MessageBoxes &m_messageBoxes;
     QPushButton *m_next;
     bool m_holdingNext = false;
+    bool m_namesReportedElsewhere = false;
 };

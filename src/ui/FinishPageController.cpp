@@ -7,6 +7,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/WorkTracker.h"
 #include "ui/ClickableLabel.h"
+#include "ui/RunResultsList.h"
 #include "ui/TextFitting.h"
 #include "ui/WizardLook.h"
 #include "ui/pages/FinishPage.h"
@@ -60,6 +61,17 @@ void FinishPageController::offerUndo(std::function<void()> undo)
 {
     m_undo = std::move(undo);
     m_page.cmdUndo->setVisible(bool(m_undo));
+}
+
+void FinishPageController::showResults(const QList<RowResult> &results)
+{
+    m_page.results->showResults(results);
+    m_page.results->show();
+}
+
+void FinishPageController::hideResults()
+{
+    m_page.results->hide();
 }
 
 void FinishPageController::showReport(const QString &text, const QString &title)

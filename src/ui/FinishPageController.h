@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apply/ApplyRunView.h"
+#include "apply/RowResult.h"
 
 #include <QObject>
 #include <QString>
@@ -49,6 +50,10 @@ public:
     // clicked; with an empty function, hides it.
     void offerUndo(std::function<void()> undo);
     bool isUndoOffered() const { return bool(m_undo); }
+    // What happened to each file of the run that just ended, in the list;
+    // the list is hidden while a run works.
+    void showResults(const QList<RowResult> &results);
+    void hideResults();
     // A report after the run (undo, recovery of an earlier run) in a message.
     void showReport(const QString &text, const QString &title);
 

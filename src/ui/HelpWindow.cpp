@@ -23,6 +23,20 @@ QString HelpWindow::topicResource(int contextNumber)
 
 void HelpWindow::showTopic(int contextNumber)
 {
+    load(contextNumber);
+    show();
+    raise();
+    activateWindow();
+}
+
+void HelpWindow::followPage(int contextNumber)
+{
+    if (isVisible())
+        load(contextNumber);
+}
+
+void HelpWindow::load(int contextNumber)
+{
     m_shownTopic = contextNumber;
     QFile topic(topicResource(contextNumber));
     if (topic.open(QIODevice::ReadOnly))
@@ -30,9 +44,6 @@ void HelpWindow::showTopic(int contextNumber)
     else
         m_browser->setPlainText(
             QStringLiteral("There is no help topic %1.").arg(contextNumber));
-    show();
-    raise();
-    activateWindow();
 }
 
 void HelpWindow::quit()

@@ -16,6 +16,7 @@ public:
 
     void showTopic(int contextNumber) override;
     void quit() override;
+    void followPage(int contextNumber) override;
 
     int shownTopic() const { return m_shownTopic; }
     QString shownText() const;
@@ -23,6 +24,8 @@ public:
     static QString topicResource(int contextNumber);
 
 private:
+    void load(int contextNumber);
+
     QTextBrowser *m_browser;
     int m_shownTopic = 0;
 };

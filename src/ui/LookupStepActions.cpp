@@ -6,14 +6,19 @@
 #include "lookup/ScriptFolders.h"
 #include "platform/MessageBoxes.h"
 #include "scripthost/CScript.h"
+#include "scripthost/http/HttpClient.h"
 #include "ui/LookupPageController.h"
 #include "ui/NavigationBar.h"
 #include "ui/ScriptsPageController.h"
+#include "ui/SettingsDialog.h"
+#include "ui/StatusBox.h"
 #include "ui/StatusBoxSink.h"
 #include "ui/WizardWindow.h"
+#include "ui/pages/ScriptsPage.h"
 
 #include <QInputDialog>
 #include <QListWidget>
+#include <QPushButton>
 
 namespace {
 
@@ -28,13 +33,12 @@ constexpr int kAnswerNo = 7;
 } // namespace
 
 LookupStepActions::LookupStepActions(WizardWindow &window, QStringList scriptFolders)
-    : m_engine(std::make_unique<LookupEngine>(window.settings().transferLimits()))
+    : m_window(window)
+    , m_engine(std::make_unique<LookupEngine>(window.settings().transferLimits()))
     , m_status(std::make_unique<StatusBoxSink>(window.picNav->txtStatus))
 {
     m_engine->setStatusSink(m_status.get());
     m_engine->setScriptMemoryBudget(window.settings().scriptMemoryBytes());
-    m_engine->cscript().setClientKeys(window.settings().clientKeys());
-    m_engine->cscript().setScriptSettings(window.settings().scriptSettings());
     connectScriptBoxes(window);
     m_engine->InitScriptEngine();
     if (scriptFolders.isEmpty())
@@ -56,6 +60,32 @@ LookupStepActions::LookupStepActions(WizardWindow &window, QStringList scriptFol
         [scripts](int row) { return scripts->scriptFileName(scripts->rowsTurnedOn().value(row - 1)); },
         window.settings().scriptTimeLimitSeconds(), m_status.get()});
     m_picturesFollowFiles = AlbumArtFiles::followRemovals(window.fileTable(), window.tempFolderPath());
+    useServiceSettings();
+    QObject::connect(window.scriptsPage->cmdSettings, &QPushButton::clicked, m_scripts.get(),
+                     [this] { openSettings(); });
+}
+
+SettingsDialog *LookupStepActions::openSettings()
+{
+    auto *dialog = new SettingsDialog(&m_window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->showSettings(m_window.settings().serviceSettings());
+    QObject::connect(dialog, &QDialog::accepted, m_scripts.get(), [this, dialog] {
+        m_window.settings().writeServiceSettings(dialog->values());
+        useServiceSettings();
+    });
+    dialog->open();
+    return dialog;
+}
+
+// The settings take effect from the next script run on.
+void LookupStepActions::useServiceSettings()
+{
+    const Settings &settings = m_window.settings();
+    m_engine->client().setSettings(settings.transferLimits());
+    m_engine->cscript().setClientKeys(settings.clientKeys());
+    m_engine->cscript().setScriptSettings(settings.scriptSettings());
+    m_lookup->setScriptTimeLimitSeconds(settings.scriptTimeLimitSeconds());
 }
 
 // A script's MsgBox shows as one of the window's boxes: a question when it

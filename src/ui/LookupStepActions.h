@@ -10,6 +10,7 @@
 class LookupEngine;
 class LookupPageController;
 class ScriptsPageController;
+class SettingsDialog;
 class StatusBoxSink;
 class WizardWindow;
 
@@ -33,9 +34,15 @@ public:
     LookupPageController &lookupPage() { return *m_lookup; }
     LookupEngine &engine() { return *m_engine; }
 
+    // "Settings..." on page 2: the dialog, open over the window; OK writes
+    // the settings and they take effect at once.
+    SettingsDialog *openSettings();
+
 private:
     void connectScriptBoxes(WizardWindow &window);
+    void useServiceSettings();
 
+    WizardWindow &m_window;
     std::unique_ptr<LookupEngine> m_engine;
     std::unique_ptr<StatusBoxSink> m_status;
     std::unique_ptr<ScriptsPageController> m_scripts;

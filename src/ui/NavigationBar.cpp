@@ -2,6 +2,7 @@
 
 #include "ui/Controls.h"
 #include "ui/Shapes.h"
+#include "ui/StatusBox.h"
 #include "ui/Twips.h"
 #include "ui/WizardLook.h"
 
@@ -24,7 +25,7 @@ NavigationBar::NavigationBar(QWidget *parent)
         cmdNav[index] = Controls::button(this, captions[index], QRect(lefts[index], 120, 1092, 312));
     cmdNav[Help]->setEnabled(false);
 
-    txtStatus = new QPlainTextEdit(this);
+    txtStatus = new StatusBox(this);
     txtStatus->setGeometry(twipsRect(1320, 60, 1815, 495));
     txtStatus->setReadOnly(true);
     txtStatus->setFrameShape(QFrame::NoFrame);

@@ -4,8 +4,8 @@
 
 #include <array>
 
-class QPlainTextEdit;
 class QPushButton;
+class StatusBox;
 
 // The bar along the bottom edge: an etched line, the status box and the five
 // navigation buttons (0 Help, 1 Cancel, 2 Back, 3 Next, 4 Finish).
@@ -19,7 +19,7 @@ public:
 
     std::array<QWidget *, 2> Line1{};
     std::array<QPushButton *, 5> cmdNav{};
-    QPlainTextEdit *txtStatus = nullptr;
+    StatusBox *txtStatus = nullptr;
 
     static constexpr int heightTwips = 570;
 };

@@ -17,3 +17,9 @@ void OnDemandHelp::quit()
     if (m_window)
         m_window->quit();
 }
+
+void OnDemandHelp::followPage(int contextNumber)
+{
+    if (m_window) // a window never opened has no page to follow
+        m_window->followPage(contextNumber);
+}

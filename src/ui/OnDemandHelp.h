@@ -16,6 +16,7 @@ public:
 
     void showTopic(int contextNumber) override;
     void quit() override;
+    void followPage(int contextNumber) override;
 
     // The window, once made; null before the first topic.
     HelpWindow *window() const { return m_window.get(); }

@@ -6,10 +6,15 @@
 #include "platform/WorkTracker.h"
 #include "ui/ConfirmPageController.h"
 #include "ui/FinishPageController.h"
+#include "ui/NamePreview.h"
+#include "ui/NewTagBox.h"
+#include "ui/StatusBox.h"
+#include "ui/pages/ConfirmPage.h"
 #include "ui/NavigationBar.h"
 #include "ui/WizardWindow.h"
 
 #include <QScopeGuard>
+#include <QTreeWidget>
 
 namespace {
 
@@ -26,7 +31,16 @@ ReviewStepActions::ReviewStepActions(WizardWindow &window, StepActions *earlierP
     , m_finish(std::make_unique<FinishPageController>(*window.finishPage, &window,
                                                       window.messageBoxes(), window.desktop(),
                                                       window.work()))
+    , m_preview(std::make_unique<NamePreview>(*window.templatesPage, window.optionControls(), window.fileTable(),
+                                              [this] { return m_confirm->previewRow(); }))
 {
+    // The preview follows the file chosen on page 4 and the edits made there.
+    NamePreview *preview = m_preview.get();
+    QObject::connect(window.confirmPage->lvConfirm, &QTreeWidget::itemSelectionChanged, preview,
+                     &NamePreview::update);
+    for (int index = 7; index <= 12; ++index)
+        QObject::connect(window.confirmPage->txtNewTag[index], &QLineEdit::textChanged, preview,
+                         &NamePreview::update);
 }
 
 ReviewStepActions::~ReviewStepActions() = default;
@@ -54,6 +68,7 @@ void ReviewStepActions::FillLookupPage()
 void ReviewStepActions::FillConfirmList()
 {
     m_confirm->FillConfirmList();
+    m_preview->update();
 }
 
 // Holds the window's work guard, so that closing the window stops the run
@@ -67,8 +82,10 @@ void ReviewStepActions::ApplyChanges()
     m_finish->setLinkBaseFolder(firstTickedFolder(items));
     const bool undoWasOffered = m_finish->isUndoOffered();
     m_finish->offerUndo({});
+    m_finish->hideResults();
     ApplyRun run(m_window.fileTable(), m_window.tempFolderPath(), m_window.optionsShown(), *m_finish);
     m_lastRun = run.ApplyChanges(items);
+    m_finish->showResults(m_lastRun.rows);
     if (!m_lastRun.recovery.isEmpty())
         m_finish->showReport(m_lastRun.recovery.text(), QStringLiteral("Earlier Run Completed"));
     if (!m_lastRun.journalProblem.isEmpty() && !m_lastRun.changedNothing)

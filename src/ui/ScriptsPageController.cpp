@@ -8,6 +8,17 @@
 #include <QPixmap>
 #include <QPushButton>
 
+namespace {
+
+QIcon noIcon()
+{
+    QPixmap empty(16, 16);
+    empty.fill(Qt::transparent);
+    return QIcon(empty);
+}
+
+} // namespace
+
 ScriptsPageController::ScriptsPageController(ScriptsPage &page, const Settings &settings,
                                              QStringList folders, QObject *parent)
     : QObject(parent)
@@ -28,8 +39,9 @@ void ScriptsPageController::LoadScripts()
         [this](const QString &name) { return m_settings.scriptPosition(name); });
     for (const CatalogueScript &script : scripts) {
         auto *item = new QListWidgetItem(script.name);
-        if (!script.icon.isNull())
-            item->setIcon(QIcon(QPixmap::fromImage(script.icon)));
+        // A row without an icon keeps an empty place for one, so that every
+        // row is of one height and the names stand in one column.
+        item->setIcon(script.icon.isNull() ? noIcon() : QIcon(QPixmap::fromImage(script.icon)));
         item->setData(sourceRole, script.source);
         item->setData(fileNameRole, script.fileName);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

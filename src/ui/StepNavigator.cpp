@@ -56,6 +56,8 @@ void StepNavigator::SetStep(int step)
         swapPages(step);
         SetCaption(step);
         SetNavButtons(step);
+        if (m_helpStarted)
+            m_parts.help.followPage(helpContext(step));
         if (step == 6)
             runApplyChanges();
     } catch (const std::exception &failure) {

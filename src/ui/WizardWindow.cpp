@@ -14,9 +14,11 @@
 #include "ui/NewTagBehaviour.h"
 #include "ui/NewTagBox.h"
 #include "ui/OptionControls.h"
+#include "ui/PageAnchors.h"
 #include "ui/StepNavigator.h"
 #include "ui/Twips.h"
 #include "ui/WizardKeys.h"
+#include "ui/WindowLayout.h"
 #include "ui/WizardLook.h"
 #include "ui/pages/ConfirmPage.h"
 #include "ui/pages/FilesPage.h"
@@ -40,15 +42,9 @@ static void initResources()
     Q_INIT_RESOURCE(vodovev_ui);
 }
 
-namespace {
-
-constexpr int clientWidth = 544;
-constexpr int clientHeight = 406;
-
-} // namespace
-
 WizardWindow::WizardWindow(const WizardServices &services, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowMinMaxButtonsHint)
     , m_services(services)
     , m_fileTable(std::make_unique<FileTable>())
     , m_fileAdder(std::make_unique<FileAdder>(*m_fileTable))
@@ -59,7 +55,6 @@ WizardWindow::WizardWindow(const WizardServices &services, QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/vodovev/icon.png")));
     setWindowTitle(QStringLiteral("Vodovev"));
     setFont(WizardLook::font(8.25));
-    setFixedSize(clientWidth, clientHeight);
     setAcceptDrops(true);
 
     buildPages();
@@ -85,9 +80,16 @@ void WizardWindow::buildPages()
     fraStep[6] = finishPage = new FinishPage(this);
 
     picNav = new NavigationBar(this);
-    picNav->move(0, clientHeight - picNav->height());
-
     filesPage->lvFiles->setModel(m_fileListModel.get());
+
+    PageAnchors::tie(*filesPage);
+    PageAnchors::tie(*scriptsPage);
+    PageAnchors::tie(*lookupPage);
+    PageAnchors::tie(*confirmPage);
+    PageAnchors::tie(*templatesPage);
+    PageAnchors::tie(*finishPage);
+    PageAnchors::tie(*picNav);
+    m_layout = new WindowLayout(this, fraStep, picNav);
 }
 
 void WizardWindow::collectControlArrays()
@@ -146,6 +148,7 @@ void WizardWindow::load()
     m_navigator->parkAllPages();
     m_options = std::make_unique<OptionControls>(*lookupPage, *confirmPage, *templatesPage);
     m_options->show(m_services.settings.readOptions());
+    m_layout->restore(m_services.settings.windowGeometry(), m_services.settings.statusBoxExtraHeight());
     SetStep(1);
 }
 
@@ -245,6 +248,10 @@ void WizardWindow::unload()
     m_fileAdder->cancel();
     try {
         m_services.settings.writeAtClose(scriptNamesInOrder(), scriptsTurnedOff(), m_options->read());
+    } catch (...) {
+    }
+    try {
+        m_services.settings.writeWindowLayout(m_layout->savedGeometry(), m_layout->statusBoxExtraHeight());
     } catch (...) {
     }
     try {

@@ -34,6 +34,7 @@ class StepNavigator;
 class TempFolder;
 class TemplatesPage;
 class WizardKeys;
+class WindowLayout;
 class WizardPage;
 class WorkTracker;
 
@@ -52,7 +53,8 @@ struct WizardServices
 
 // The wizard's one window: six pages (and the unused page 0) of which one is
 // shown at a time, and the navigation bar along the bottom. It is 544 x 406
-// pixels, cannot be resized and has no close button of its own; Cancel, Esc,
+// pixels at the least and by default, grows as the user resizes it (its size
+// is kept between runs) and has no close button of its own; Cancel, Esc,
 // Finish and the window manager close it. Closing while long work runs asks
 // the work to stop and closes once it has.
 class WizardWindow : public QWidget
@@ -90,6 +92,7 @@ public:
 
     FileTable &fileTable() { return *m_fileTable; }
     FileAdder &fileAdder() { return *m_fileAdder; }
+    FilesPageController &filesController() { return *m_filesController; }
     WorkTracker &work() { return *m_work; }
     MessageBoxes &messageBoxes() { return m_services.messageBoxes; }
     DesktopServices &desktop() { return m_services.desktop; }
@@ -97,6 +100,8 @@ public:
     QString tempFolderPath() const;
 
     WizardOptions optionsShown() const;
+    const OptionControls &optionControls() const { return *m_options; }
+    WindowLayout &windowLayout() { return *m_layout; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -124,6 +129,7 @@ private:
     std::unique_ptr<FilesPageController> m_filesController;
     std::unique_ptr<NewTagBehaviour> m_newTagBehaviour;
     std::unique_ptr<WizardKeys> m_keys;
+    WindowLayout *m_layout = nullptr;
     bool m_closePending = false;
     bool m_unloaded = false;
 };

@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -220,6 +221,32 @@ private slots:
         if (stored.isValid())
             store("CoverSize", stored);
         QCOMPARE(Settings(openStore()).scriptSettings(), (QMap<QString, QString>{{"CoverSize", expected}}));
+    }
+
+    // What the Settings dialog writes reads back the same, and the file that
+    // now holds the application key is its owner's alone.
+    void serviceSettingsRoundTripInAPrivateFile()
+    {
+        ServiceSettings wanted;
+        wanted.acoustIdKey = QStringLiteral("k3y");
+        wanted.scriptTimeLimitSeconds = 9;
+        wanted.transferTimeoutSeconds = 4;
+        wanted.maxResponseMB = 12;
+        wanted.minimumIntervals = {{QStringLiteral("musicbrainz.org"), 2000}, {QStringLiteral("example.org"), 0}};
+        wanted.coverSize = QStringLiteral("original");
+        {
+            Settings settings(openStore());
+            settings.writeServiceSettings(wanted);
+        }
+        ServiceSettings read = Settings(openStore()).serviceSettings();
+        // Hosts with a limit of their own by default keep it.
+        QCOMPARE(read.minimumIntervals.value(QStringLiteral("api.deezer.com")), 100);
+        read.minimumIntervals.remove(QStringLiteral("api.deezer.com"));
+        read.minimumIntervals.remove(QStringLiteral("itunes.apple.com"));
+        read.minimumIntervals.remove(QStringLiteral("api.acoustid.org"));
+        QCOMPARE(read, wanted);
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        QCOMPARE(QFileInfo(m_file).permissions() & others, QFile::Permissions());
     }
 
     void handEditedListValueReadsAsText()

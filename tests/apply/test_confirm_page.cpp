@@ -4,6 +4,7 @@
 #include "ui/MoreFieldsDialog.h"
 #include "ui/MoreFieldsList.h"
 
+#include <QHeaderView>
 #include <QLabel>
 
 // Page 4 in the real window: the list of changed files, the boxes for one or
@@ -22,6 +23,9 @@ private slots:
     void reenteringTicksAgainAndKeepsEdits();
     void playPicturePlaysTheCurrentRow();
     void moreFieldsShowTheSelectionAndTakeEdits();
+    void cellsShowNewValuesAndMarkChanges();
+    void editsShowInTheListAtOnce();
+    void headerClickSortsAndKeepsSelection();
 };
 
 namespace {
@@ -50,9 +54,9 @@ void TestConfirmPage::listsChangedFilesTickedWithFirstShown()
         const QTreeWidgetItem *item = list->topLevelItem(i);
         QCOMPARE(item->text(0), names.at(i));
         QCOMPARE(item->checkState(0), Qt::Checked);
-        // The tag as listed on page 1, not the new one.
-        QCOMPARE(item->text(1), QStringLiteral("Old"));
-        QCOMPARE(item->text(3), QStringLiteral("Song %1").arg(i * 2));
+        // The tag that will be written (the cell marks are checked below).
+        QCOMPARE(item->text(1), QStringLiteral("Same"));
+        QCOMPARE(item->text(5), QStringLiteral("Rock"));
     }
     QCOMPARE(f.review->confirmPage().SelectedConfirmItems(), QList<int>{1});
     QCOMPARE(f.boxTexts(), (QStringList{"Same", "Album", "One", "1", "Rock", "2001"}));
@@ -239,6 +243,84 @@ void TestConfirmPage::moreFieldsShowTheSelectionAndTakeEdits()
     QCOMPARE(table.row(2).newTag.extra.value("albumartist"), QStringLiteral("VA"));
     QCOMPARE(table.row(0).newTag.extra.value("discnumber"), QStringLiteral("1")); // the others stay
     QVERIFY(!table.row(4).newTag.extra.contains("discnumber"));
+}
+
+void TestConfirmPage::cellsShowNewValuesAndMarkChanges()
+{
+    ReviewFixture f;
+    // Listed as {"Old", "Listed", "Song 0", "1", "Pop", "1990"}.
+    f.addLookedUp({{"Old", "New Album", "Song 0", "1", "", "1990"}});
+    f.goTo(4);
+
+    const QTreeWidgetItem *item = f.list()->topLevelItem(0);
+    struct Cell
+    {
+        int column;
+        QString shown;
+        bool marked;
+        QString tip;
+    };
+    const QList<Cell> cells{{1, "Old", false, ""},          {2, "New Album", true, "Now: Listed"},
+                            {3, "Song 0", false, ""},       {4, "1", false, ""},
+                            {5, "", true, "Now: Pop"},      {6, "1990", false, ""}};
+    for (const Cell &cell : cells) {
+        QCOMPARE(item->text(cell.column), cell.shown);
+        QCOMPARE(item->font(cell.column).bold(), cell.marked);
+        QCOMPARE(item->background(cell.column).style() != Qt::NoBrush, cell.marked);
+        QCOMPARE(item->toolTip(cell.column), cell.tip);
+    }
+}
+
+void TestConfirmPage::editsShowInTheListAtOnce()
+{
+    ReviewFixture f;
+    f.addLookedUp(fiveFilesThreeChanged);
+    f.goTo(4);
+    f.clickRow(1);
+    f.clickRow(3, Qt::ControlModifier);
+    f.box(3)->selectAll();
+    QTest::keyClicks(f.box(3), "Edited");
+
+    for (int row : {0, 2}) {
+        QCOMPARE(f.list()->topLevelItem(row)->text(3), QStringLiteral("Edited"));
+        QVERIFY(f.list()->topLevelItem(row)->font(3).bold());
+    }
+    QCOMPARE(f.list()->topLevelItem(1)->text(3), QStringLiteral("Two"));
+}
+
+void TestConfirmPage::headerClickSortsAndKeepsSelection()
+{
+    ReviewFixture f;
+    f.addLookedUp({{"B", "x", "t", "10", "", ""}, {"a", "x", "t", "9", "", ""}, {"C", "x", "t", "100", "", ""}});
+    f.goTo(4);
+    f.clickRow(2); // "a", track 9
+    QHeaderView *header = f.list()->header();
+    auto clickHeader = [&](int column) {
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    };
+    auto shownColumn = [&](int column) {
+        QStringList texts;
+        for (int row = 0; row < f.list()->topLevelItemCount(); ++row)
+            texts.append(f.list()->topLevelItem(row)->text(column));
+        return texts;
+    };
+
+    clickHeader(4); // Track: numbers by value
+    QCOMPARE(shownColumn(4), (QStringList{"9", "10", "100"}));
+    clickHeader(4); // again: reversed
+    QCOMPARE(shownColumn(4), (QStringList{"100", "10", "9"}));
+    clickHeader(1); // Artist: letter case does not count
+    QCOMPARE(shownColumn(1), (QStringList{"a", "B", "C"}));
+
+    // The same file stays selected, and the boxes show it still.
+    QCOMPARE(f.review->confirmPage().SelectedConfirmItems(), QList<int>{1});
+    QCOMPARE(f.box(1)->text(), QStringLiteral("a"));
+    // Typing goes to that file, not to the one now at its old row number.
+    f.box(6)->setFocus();
+    QTest::keyClicks(f.box(6), "2024");
+    QCOMPARE(f.window->fileTable().row(1).newTag.year, QStringLiteral("2024"));
+    QVERIFY(f.window->fileTable().row(0).newTag.year.isEmpty());
 }
 
 QTEST_MAIN(TestConfirmPage)

@@ -5,9 +5,14 @@
 #include "filetable/write/FileIdentity.h"
 #include "filetable/TagFile.h"
 #include "platform/WorkTracker.h"
+#include "ui/RunResultsList.h"
 #include "ui/TextFitting.h"
 
+#include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -29,6 +34,7 @@ private slots:
     void undoThenRunAgainWritesTheAlbumArtAgain();
     void runWithoutJournalSaysSo();
     void longTextsAreShortenedInTheMiddle();
+    void resultsListKeepsEveryFile();
 };
 
 namespace {
@@ -271,6 +277,53 @@ void TestFinishPage::runWithoutJournalSaysSo()
     const QString song = f.window->fileTable().row(0).path;
     QCOMPARE(TagFile::read(song)->title, QStringLiteral("One"));
     QVERIFY(!FileIdentity::ofPath(song)->isSameFileAs(before));
+}
+
+void TestFinishPage::resultsListKeepsEveryFile()
+{
+    ReviewFixture f;
+    f.addLookedUp({{"Art", "Alb", "Good", "1", "Rock", "2001"},
+                   {"Art", "Alb", "Bad", "x", "Rock", "2001"},
+                   {"Blocked", "Alb", "Stuck", "3", "Rock", "2001"}});
+    // A file where a folder would have to be made: the move cannot happen.
+    QVERIFY(QDir().mkpath(f.dir.filePath("music")));
+    QFile blocker(f.dir.filePath("music/Blocked"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    f.goTo(5);
+    f.click(NavigationBar::Next);
+
+    // Long after the two seconds of the red line, the list still tells.
+    RunResultsList *results = f.window->finishPage->results;
+    QVERIFY(!f.window->finishPage->lError->isVisible() || f.window->finishPage->lError->text().isEmpty());
+    QVERIFY(results->isVisible());
+    QCOMPARE(results->counts->text(), QStringLiteral("1 written, 1 failed, 1 not moved"));
+    QTreeWidget *list = results->list;
+    QCOMPARE(list->topLevelItemCount(), 3);
+    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("done"));
+    QCOMPARE(list->topLevelItem(1)->text(1),
+             QStringLiteral("failed: could not write the tag: the track \"x\" is not a number"));
+    QVERIFY2(list->topLevelItem(2)->text(1).startsWith(QStringLiteral("not moved: ")),
+             qPrintable(list->topLevelItem(2)->text(1)));
+    QCOMPARE(list->topLevelItem(2)->toolTip(0), f.dir.filePath("in/song 2.mp3"));
+
+    results->failuresOnly->setChecked(true);
+    QCOMPARE(list->topLevelItemCount(), 2);
+    QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("song 1.mp3"));
+
+    results->copy->click();
+    const QStringList copied = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(copied.size(), 3);
+    QCOMPARE(copied.first(), QStringLiteral("1 written, 1 failed, 1 not moved"));
+    QCOMPARE(copied.at(1), f.dir.filePath("in/song 1.mp3") + ": " + list->topLevelItem(0)->text(1));
+
+    // A second run hides the list while it works (the red line stands there).
+    f.click(NavigationBar::Back);
+    bool shownDuringRun = true;
+    QTimer::singleShot(500, f.window.get(), [&] { shownDuringRun = results->isVisible(); });
+    f.click(NavigationBar::Next);
+    QVERIFY(!shownDuringRun);
+    QVERIFY(results->isVisible());
 }
 
 QTEST_MAIN(TestFinishPage)

@@ -270,6 +270,9 @@ private slots:
         QCOMPARE(WriteTag(true, true, NewTag, pipe).error, QStringLiteral("The file cannot be read."));
         QCOMPARE(WriteTag(true, true, NewTag, dir.filePath("folder.mp3")).error,
                  QStringLiteral("The file cannot be read."));
+        // Deleted after it was added: said as it is.
+        QCOMPARE(WriteTag(true, true, NewTag, dir.filePath("missing.mp3")).error,
+                 QStringLiteral("The file no longer exists."));
     }
 
     void fileWithoutReadPermissionIsPassedOver()

@@ -21,6 +21,7 @@
 #include "ui/NavigationBar.h"
 #include "ui/NewTagBox.h"
 #include "ui/ScriptsPageController.h"
+#include "ui/StatusBox.h"
 #include "ui/WizardWindow.h"
 #include "ui/pages/LookupPage.h"
 

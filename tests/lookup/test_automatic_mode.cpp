@@ -97,7 +97,7 @@ void AutomaticModeTest::summary_data()
     QTest::newRow("two of three") << QStringList{"a", "miss", "c"} << "Out of 3 files, 2 ID3 tags were found."
                                   << QStringList{"f0.mp3", "! f1.mp3", "f2.mp3"};
     QTest::newRow("errors only in the first lookup")
-        << QStringList{"fail", "b"} << "Out of 2 files, 1 ID3 tags were found." << QStringList{"! f0.mp3", "f1.mp3"};
+        << QStringList{"fail", "b"} << "Out of 2 files, 1 ID3 tag was found." << QStringList{"! f0.mp3", "f1.mp3"};
 }
 
 void AutomaticModeTest::summary()
@@ -133,7 +133,7 @@ void AutomaticModeTest::errorReportOfTheLastLookup()
     for (const auto &box : f.boxes.shown)
         titles.append(box.title);
     QCOMPARE(titles, (QStringList{"Automatic", "Script Error", "Script Error", "Done", "Error 0of2", "Error 1of2"}));
-    QCOMPARE(f.boxes.shown[3].text, QString("Out of 2 files, 1 ID3 tags were found. Errors occured during this "
+    QCOMPARE(f.boxes.shown[3].text, QString("Out of 2 files, 1 ID3 tag was found. Errors occured during this "
                                             "operation, would you like to see the report?"));
     QVERIFY(f.boxes.shown[4].text.startsWith("Error #: 5  Description: "));
     QVERIFY(f.boxes.shown[4].text.endsWith("\r\nFile: " + path));
@@ -193,7 +193,7 @@ void AutomaticModeTest::escStopsTheRun()
     f.boxes.answerWith({MessageBoxes::Answer::Yes});
     runAutomatic(f);
 
-    QCOMPARE(f.boxes.shown.last().text, QString("Out of 1 files, 1 ID3 tags were found."));
+    QCOMPARE(f.boxes.shown.last().text, QString("Out of 1 file, 1 ID3 tag was found."));
     QVERIFY(f.window->isVisible());
     QCOMPARE(f.window->fileTable().row(0).newTag.artist, QString("Found a"));
     QCOMPARE(f.window->fileTable().row(2).newTag.artist, QString());
@@ -273,7 +273,7 @@ void AutomaticModeTest::untaggedFilesIdentifiedByTheirSound()
     f.boxes.answerWith({MessageBoxes::Answer::Yes});
     runAutomatic(f);
 
-    QCOMPARE(f.boxes.shown.last().text, QString("Out of 2 files, 1 ID3 tags were found."));
+    QCOMPARE(f.boxes.shown.last().text, QString("Out of 2 files, 1 ID3 tag was found."));
     QCOMPARE(f.fileEntries(), (QStringList{"Track 07.mp3", "! Track 08.mp3"}));
     const TagFields found = f.window->fileTable().row(0).newTag;
     QCOMPARE((QStringList{found.artist, found.album, found.title, found.track, found.genre, found.year}),

@@ -6,6 +6,7 @@
 #include "LookupWindowFixture.h"
 #include "ui/MoreFieldsList.h"
 
+#include "ui/StatusBox.h"
 #include "ui/pages/ScriptsPage.h"
 
 #include <QElapsedTimer>

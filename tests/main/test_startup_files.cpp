@@ -2,6 +2,7 @@
 
 #include "main/StartupFiles.h"
 #include "ui/FileListView.h"
+#include "ui/FilesPageController.h"
 
 #include <QFile>
 
@@ -99,6 +100,38 @@ private slots:
         for (const QString &line : expectedLines)
             QVERIFY2(box.text.split('\n').contains(line), qPrintable(box.text));
         QVERIFY(!box.text.contains(song));
+    }
+
+    // A folder with a name that cannot be added and a file that is no MP3
+    // file: one box names both, not a box for each at once.
+    void undecodableNamesShareTheOneBox()
+    {
+        WizardFixture fixture;
+        const QString tree = fixture.dir.filePath(QStringLiteral("tree"));
+        fixture.makeMp3(QStringLiteral("tree/good.mp3"));
+        fixture.makeMp3(QStringLiteral("tree/latin1.mp3"));
+        QVERIFY(WizardFixture::renameToRawName(tree, "latin1.mp3", "Beyonc\xe9.mp3"));
+        const QString text = fixture.dir.filePath(QStringLiteral("notes.txt"));
+        writeText(text, "not music\n");
+
+        WizardWindow &window = *fixture.window;
+        StartupFiles startup(window.fileAdder(), fixture.boxes,
+                             [&window](bool held) { window.filesController().setNamesReportedElsewhere(held); });
+        open(fixture, startup, {tree, text});
+        QTest::qWait(100);
+
+        QCOMPARE(fixture.listedNames(), QStringList{"good.mp3"});
+        QCOMPARE(fixture.boxes.shown.size(), 1);
+        const QStringList lines = fixture.boxes.shown.first().text.split('\n');
+        QVERIFY2(lines.contains(tree + QString::fromUtf8("/Beyonc\uFFFD.mp3 (name is not valid UTF-8)")),
+                 qPrintable(fixture.boxes.shown.first().text));
+        QVERIFY(lines.contains(text + " (not an MP3 file)"));
+
+        // Later, Add Folder tells of such names in its own box again.
+        fixture.dialogs.folderToChoose = tree;
+        window.filesPage->cmdAddFolder->click();
+        QVERIFY(fixture.waitForAdding());
+        QTRY_COMPARE(fixture.boxes.shown.size(), 2);
     }
 
     void passedOverArgumentsAreNamedAsGiven()

@@ -20,12 +20,14 @@
 #include "ui/WizardWindow.h"
 #include "ui/pages/FilesPage.h"
 
+#include <QFile>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -81,6 +83,14 @@ struct WizardFixture
         if (!written)
             qFatal("could not write %s", qPrintable(path));
         return path;
+    }
+
+    // Renames the entry `from` of `folder` to the raw bytes `to`, such as a
+    // name that is not valid UTF-8 ("Beyonc\xe9.mp3").
+    static bool renameToRawName(const QString &folder, const char *from, const QByteArray &to)
+    {
+        const QByteArray raw = QFile::encodeName(folder) + '/';
+        return ::rename((raw + from).constData(), (raw + to).constData()) == 0;
     }
 
     // The file names page 1 lists, top to bottom.

@@ -4,12 +4,11 @@
 #include "ui/FilesPageController.h"
 
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QUrl>
-
-#include <cstdio>
 
 class FilesPageTest : public QObject
 {
@@ -113,17 +112,13 @@ private slots:
         const QString tree = fixture.dir.filePath(QStringLiteral("tree"));
         fixture.makeMp3(QStringLiteral("tree/good.mp3"));
         fixture.makeMp3(QStringLiteral("tree/sub/inner.mp3"));
-        const QByteArray raw = QFile::encodeName(tree);
-        const auto renameTo = [&](const char *from, const QByteArray &to) {
-            return ::rename((raw + from).constData(), (raw + to).constData()) == 0;
-        };
         fixture.makeMp3(QStringLiteral("tree/latin1.mp3"));
-        QVERIFY(renameTo("/latin1.mp3", "/Beyonc\xe9.mp3"));
+        QVERIFY(WizardFixture::renameToRawName(tree, "latin1.mp3", "Beyonc\xe9.mp3"));
         fixture.makeMp3(QStringLiteral("tree/hidden.mp3"));
-        QVERIFY(renameTo("/hidden.mp3", "/.hidd\xe9n.mp3"));
+        QVERIFY(WizardFixture::renameToRawName(tree, "hidden.mp3", ".hidd\xe9n.mp3"));
         fixture.makeMp3(QStringLiteral("tree/notes.txt"));
-        QVERIFY(renameTo("/notes.txt", "/not\xe9s.txt"));
-        QVERIFY(renameTo("/sub", "/Caf\xe9"));
+        QVERIFY(WizardFixture::renameToRawName(tree, "notes.txt", "not\xe9s.txt"));
+        QVERIFY(WizardFixture::renameToRawName(tree, "sub", "Caf\xe9"));
 
         fixture.dialogs.folderToChoose = tree;
         fixture.window->filesPage->cmdAddFolder->click();
@@ -146,6 +141,8 @@ private slots:
         QCOMPARE(lines.first(), QString("23 files could not be added because their names are not valid UTF-8:"));
         QCOMPARE(lines[20], QString("/m/19.mp3"));
         QCOMPARE(lines.last(), QString("... and 3 more"));
+        QCOMPARE(FilesPageController::undecodableNamesMessage({"/m/x.mp3"}).split('\n').first(),
+                 QString("1 file could not be added because its name is not valid UTF-8:"));
     }
 
     void dropsTakeOnlyMp3Files_data()
@@ -214,6 +211,41 @@ private slots:
 
         QCOMPARE(fixture.listedNames(), remaining);
         QCOMPARE(fixture.window->fileTable().count(), remaining.size());
+    }
+
+    void headerClickSortsAndRemoveTakesTheRowsShown()
+    {
+        WizardFixture fixture;
+        QStringList paths;
+        for (const char *name : {"10.mp3", "b.mp3", "9.mp3", "A.mp3"})
+            paths.append(fixture.makeMp3(QString::fromLatin1(name)));
+        QVERIFY(fixture.addFiles(paths));
+        FileListView *list = fixture.window->filesPage->lvFiles;
+        QHeaderView *header = list->header();
+        auto clickHeader = [header](int column) {
+            const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        };
+        QCOMPARE(fixture.listedNames(), (QStringList{"10.mp3", "b.mp3", "9.mp3", "A.mp3"}));
+
+        clickHeader(0);
+        QCOMPARE(fixture.listedNames(), (QStringList{"9.mp3", "10.mp3", "A.mp3", "b.mp3"}));
+        clickHeader(0);
+        QCOMPARE(fixture.listedNames(), (QStringList{"b.mp3", "A.mp3", "10.mp3", "9.mp3"}));
+
+        // The selection follows the files through a sort.
+        list->selectionModel()->select(list->model()->index(1, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        clickHeader(0);
+        QCOMPARE(list->selectionModel()->selectedRows().value(0).data().toString(), QStringLiteral("A.mp3"));
+
+        // Remove takes the file selected, wherever its table row is.
+        fixture.window->filesPage->cmdRemove->click();
+        QCOMPARE(fixture.listedNames(), (QStringList{"9.mp3", "10.mp3", "b.mp3"}));
+        QStringList tablePaths;
+        for (const FileRow &row : fixture.window->fileTable().rows())
+            tablePaths.append(QFileInfo(row.path).fileName());
+        QCOMPARE(tablePaths, (QStringList{"10.mp3", "b.mp3", "9.mp3"}));
     }
 };
 

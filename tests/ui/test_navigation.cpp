@@ -1,6 +1,7 @@
 #include "WizardFixture.h"
 
 #include "platform/WorkTracker.h"
+#include "ui/HelpWindow.h"
 #include "ui/StepNavigator.h"
 #include "ui/pages/WizardPage.h"
 
@@ -228,6 +229,31 @@ private slots:
         QCOMPARE(fixture.help.topics, QList<int>{context});
         QVERIFY(fixture.window->HelpStarted());
         QVERIFY(fixture.window->isVisible());
+    }
+
+    void helpFollowsThePageOnceOpened()
+    {
+        WizardFixture fixture;
+        fixture.goTo(2);
+        fixture.click(NavigationBar::Back);
+        QVERIFY(fixture.help.followed.isEmpty()); // never opened: nothing to follow
+
+        QTest::keyClick(fixture.window->cmdNav[NavigationBar::Cancel], Qt::Key_F1);
+        fixture.click(NavigationBar::Next);
+        fixture.click(NavigationBar::Next);
+        QCOMPARE(fixture.help.followed, (QList<int>{1030, 1040}));
+        QCOMPARE(fixture.help.topics, QList<int>{1020});
+
+        // The real help window turns its page while open, and stays shut once closed.
+        HelpWindow help;
+        help.showTopic(1020);
+        help.followPage(1040);
+        QCOMPARE(help.shownTopic(), 1040);
+        QVERIFY(help.shownText().contains(QStringLiteral("Step 3")));
+        help.quit();
+        help.followPage(1050);
+        QVERIFY(!help.isVisible());
+        QCOMPARE(help.shownTopic(), 1040);
     }
 
     void escClosesOnEveryPage_data()

@@ -4,6 +4,7 @@
 #include "ui/HelpWindow.h"
 #include "ui/OnDemandHelp.h"
 #include "ui/NewTagBox.h"
+#include "ui/ScriptsPageController.h"
 #include "ui/pages/ConfirmPage.h"
 #include "ui/pages/LookupPage.h"
 #include "ui/pages/ScriptsPage.h"
@@ -21,17 +22,16 @@ class WizardWindowTest : public QObject
     Q_OBJECT
 
 private slots:
-    void windowHasFixedSizeAndNoCloseButton()
+    void windowStartsAtItsDrawnSizeWithoutCloseButton()
     {
         WizardFixture fixture;
         WizardWindow &window = *fixture.window;
         QCOMPARE(window.size(), QSize(544, 406));
-        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QCOMPARE(window.minimumSize(), QSize(544, 406));
         const Qt::WindowFlags flags = window.windowFlags();
         QVERIFY(flags & Qt::CustomizeWindowHint);
         QVERIFY(!(flags & Qt::WindowCloseButtonHint));
-        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(flags & Qt::WindowMaximizeButtonHint);
         QVERIFY(!window.windowIcon().isNull());
     }
 
@@ -165,6 +165,36 @@ private slots:
             QVERIFY2(metrics.horizontalAdvance(title->text()) <= title->width(), qPrintable(title->text()));
             QVERIFY2(title->height() < 2 * metrics.lineSpacing(), qPrintable(title->text()));
         }
+    }
+
+    void scriptRowsAreOfOneHeightWithOrWithoutIcon()
+    {
+        WizardFixture fixture;
+        QTemporaryDir scripts;
+        for (const char *name : {"Plain.als", "Pictured.als"}) {
+            QFile script(scripts.filePath(QString::fromLatin1(name)));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("Function GetTagInfo(p, a, b, t)\nEnd Function\n");
+        }
+        QImage icon(32, 32, QImage::Format_ARGB32);
+        icon.fill(Qt::red);
+        QVERIFY(icon.save(scripts.filePath(QStringLiteral("Pictured.ico")), "ICO"));
+
+        ScriptsPageController controller(*fixture.window->scriptsPage, fixture.settings, {scripts.path() + "/"});
+        controller.LoadScripts();
+        const QListWidget *list = fixture.window->scriptsPage->lvWebSites;
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->visualItemRect(list->item(0)).height(), list->visualItemRect(list->item(1)).height());
+    }
+
+    void yearTickBoxEndsAboveTheBar()
+    {
+        WizardFixture fixture;
+        fixture.goTo(3);
+        QCheckBox *year = fixture.window->lookupPage->chkCurrent[6];
+        const QRect box = QRect(year->mapTo(fixture.window.get(), QPoint(0, 0)), year->size());
+        QVERIFY2(box.bottom() < fixture.window->picNav->y(),
+                 qPrintable(QString("%1 >= %2").arg(box.bottom()).arg(fixture.window->picNav->y())));
     }
 
     void hiddenPagesTakeNoInput()

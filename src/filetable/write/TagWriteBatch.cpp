@@ -46,9 +46,12 @@ QString TagWriteBatch::add(const FileEdit &edit, int token)
     if (edit.isEmpty())
         return {};
     const int fd = ::open(QFile::encodeName(edit.path).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return QStringLiteral("The file no longer exists.");
         return errno == EACCES || errno == EROFS ? QStringLiteral("The file is read-only.")
                                                  : QStringLiteral("The file cannot be read.");
+    }
     if (FileIdentity::ofDescriptor(fd) != edit.before) {
         ::close(fd);
         return changedMeanwhile();

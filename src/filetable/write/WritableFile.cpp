@@ -27,6 +27,9 @@ QString openError(int error, const QByteArray &path)
 {
     if ((error == EACCES || error == EPERM || error == EROFS) && ::access(path.constData(), R_OK) == 0)
         return QStringLiteral("The file is read-only.");
+    // Deleted or moved away since it was added: say so, not that it is unreadable.
+    if (error == ENOENT)
+        return QStringLiteral("The file no longer exists.");
     return cannotRead();
 }
 

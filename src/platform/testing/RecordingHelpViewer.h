@@ -11,7 +11,9 @@ class RecordingHelpViewer : public HelpViewer
 public:
     void showTopic(int contextNumber) override { topics.append(contextNumber); }
     void quit() override { ++quitCalls; }
+    void followPage(int contextNumber) override { followed.append(contextNumber); }
 
     QList<int> topics;
+    QList<int> followed;
     int quitCalls = 0;
 };

@@ -3,6 +3,7 @@
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
 #include "ui/FileColumns.h"
+#include "ui/ListSorting.h"
 #include "ui/MoreFieldsDialog.h"
 #include "ui/MoreFieldsList.h"
 #include "ui/NewTagBox.h"
@@ -61,6 +62,7 @@ void ConfirmPage::buildList()
     lvConfirm->header()->setStretchLastSection(false);
     lvConfirm->header()->setSectionsMovable(false);
     FileColumns::applyWidths(lvConfirm->header());
+    ListSorting::sortOnHeaderClick(lvConfirm);
 }
 
 void ConfirmPage::buildOptions()

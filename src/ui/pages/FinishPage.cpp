@@ -2,6 +2,7 @@
 
 #include "ui/ClickableLabel.h"
 #include "ui/Controls.h"
+#include "ui/RunResultsList.h"
 #include "ui/Twips.h"
 #include "ui/WizardLook.h"
 
@@ -40,4 +41,9 @@ FinishPage::FinishPage(QWidget *parent)
 
     cmdUndo = Controls::button(this, QStringLiteral("Undo these changes"), QRect(2760, 1800, 2400, 375));
     cmdUndo->hide();
+
+    results = new RunResultsList(this);
+    // Shown after a run, where the red line of a failed row stood during it.
+    results->setGeometry(twipsRect(2760, 2280, 5160, 3105));
+    results->hide();
 }

@@ -8,6 +8,7 @@ class ClickableLabel;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class RunResultsList;
 
 // Page 6: the run that writes the tags and moves the files.
 class FinishPage : public WizardPage
@@ -21,4 +22,5 @@ public:
     QLabel *lError = nullptr;
     std::array<QProgressBar *, 2> prog{};     // [1]
     QPushButton *cmdUndo = nullptr;           // undoes the run that just ended; shown after it
+    RunResultsList *results = nullptr;        // what happened to each file; shown after a run
 };

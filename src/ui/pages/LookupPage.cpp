@@ -20,7 +20,11 @@ namespace {
 
 constexpr std::array<int, 7> newTagLabelTops{0, 615, 900, 1185, 1470, 1755, 2040};
 constexpr std::array<int, 7> newTagBoxTops{0, 600, 885, 1170, 1455, 1740, 2025};
-constexpr std::array<int, 7> currentTagTops{0, 2880, 3120, 3360, 3600, 3840, 4080};
+// The current tag sits 105 twips higher than first drawn, so that the Year
+// row's tick box ends above the navigation bar rather than under it.
+constexpr int currentTagLift = 105;
+constexpr std::array<int, 7> currentTagTops{0, 2880 - currentTagLift, 3120 - currentTagLift, 3360 - currentTagLift,
+                                            3600 - currentTagLift, 3840 - currentTagLift, 4080 - currentTagLift};
 
 } // namespace
 
@@ -99,14 +103,14 @@ void LookupPage::buildNewTagFields(QWidget *area)
 
 void LookupPage::buildCurrentTagFields(QWidget *area)
 {
-    l[6] = Controls::autoSizedLabel(area, QStringLiteral("Current ID3 Tag"), 120, 2640);
+    l[6] = Controls::autoSizedLabel(area, QStringLiteral("Current ID3 Tag"), 120, 2640 - currentTagLift);
     l[6]->setFont(WizardLook::font(8.25, true));
     l[6]->adjustSize();
 
-    l[0] = Controls::autoSizedLabel(area, WizardLook::tickedBox, 1680, 2640);
+    l[0] = Controls::autoSizedLabel(area, WizardLook::tickedBox, 1680, 2640 - currentTagLift);
     l[0]->setFont(WizardLook::font(9.75));
     l[0]->adjustSize();
-    l[1] = Controls::autoSizedLabel(area, QStringLiteral("= Use Current"), 1920, 2640);
+    l[1] = Controls::autoSizedLabel(area, QStringLiteral("= Use Current"), 1920, 2640 - currentTagLift);
 
     for (int field = 1; field <= 6; ++field) {
         QLabel *caption = Controls::fixedLabel(area, TagFieldNames::caption(field),

@@ -24,4 +24,6 @@ ScriptsPage::ScriptsPage(QWidget *parent)
     cmdDown = Controls::button(this, WizardLook::downArrow, QRect(7080, 4680, 375, 495));
     cmdUp->setFont(WizardLook::font(11.25));
     cmdDown->setFont(WizardLook::font(11.25));
+
+    cmdSettings = Controls::button(this, QStringLiteral("&Settings..."), QRect(7080, 1200, 975, 375));
 }

@@ -15,4 +15,5 @@ public:
     QListWidget *lvWebSites = nullptr;   // one row per script: icon and name
     QPushButton *cmdUp = nullptr;
     QPushButton *cmdDown = nullptr;
+    QPushButton *cmdSettings = nullptr;  // the web-service settings (SettingsDialog)
 };

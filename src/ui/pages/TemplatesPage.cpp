@@ -46,6 +46,10 @@ TemplatesPage::TemplatesPage(QWidget *parent)
                                      QRect(2760, 3690, 3375, 255));
 
     buildVariableList();
+
+    lPreview = Controls::fixedLabel(this, QString(), QRect(120, 1320, 2295, 3975));
+    lPreview->setWordWrap(true);
+    WizardLook::setTextColour(lPreview, Qt::white);
 }
 
 void TemplatesPage::buildVariableList()

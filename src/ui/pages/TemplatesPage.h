@@ -26,6 +26,7 @@ public:
     QLineEdit *txtAlbumArt = nullptr;
     QCheckBox *chkEmbedArt = nullptr;          // the picture also goes into each file's tag
     std::array<CaptionedFrame *, 3> fra{};     // [1]: the list of variables
+    QLabel *lPreview = nullptr;                // on the band: where a file will go
 
 private:
     void buildVariableList();
