@@ -30,7 +30,7 @@ void SettingsDialogTest::storesTheSettingsAndTheLookupUsesThem()
     LookupWindowFixture f("[Vodovev]\nAcoustIdClientKey=old-key\nScriptTimeLimit=60\n");
     f.writeScript("Probe", "Function GetTagInfo(p, a, b, t)\n"
                            "  If a = \"slow\" Then\n    Do\n    Loop\n  End If\n"
-                           "  GetTagInfo = Array(True, ClientKey(\"AcoustID\"), CoverSize(), \"T\", \"1\", \"\", \"\")\n"
+                           "  GetTagInfo = Array(True, ClientKey(\"AcoustID\"), Setting(\"CoverSize\"), \"T\", \"1\", \"\", \"\")\n"
                            "End Function\n");
     f.addFile("a.mp3");
     f.addFile("b.mp3", {"slow", "", "", "", "", ""});
