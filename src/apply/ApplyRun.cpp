@@ -245,7 +245,7 @@ void ApplyRun::moveAlbumArt(int tableRow, const QString &folder, RowOutcome &out
     const QString picture = AlbumArtFiles::pathFor(m_tempFolder, tableRow);
     if (!FileExists(picture))
         return;
-    const NameResult artName = CleanedAlbumArtName(m_options.albumFile, tagForNames(m_table.row(tableRow)));
+    const NameResult artName = CleanedAlbumArtName(m_options.albumFile, Destination::tagForNames(m_table.row(tableRow)));
     if (!artName.ok()) {
         outcome.failures.append(QStringLiteral("no album-art name: ") + asClause(artName.error));
         return;
@@ -419,7 +419,6 @@ void ApplyRun::reportRowFailure(Result &result, int row, const QStringList &reas
         shown->reason = failedBefore ? shown->reason + QStringLiteral("; ") + reason : reason;
     }
     m_view.ShowRowError(RowErrorText(m_table.row(row).path, reasons));
-}
 }
 
 void ApplyRun::recordMoves(JournalRecord::Type type, quint32 batch, const QList<MoveEntry> &moves, bool flush)
