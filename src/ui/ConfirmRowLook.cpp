@@ -37,7 +37,7 @@ void show(QTreeWidgetItem *item, const FileRow &row)
     const QBrush tint = changedTint(item->treeWidget());
     for (int field = 1; field <= TagFields::FieldCount; ++field) {
         const QString value = row.newTag.field(field);
-        const QString current = row.listed.field(field);
+        const QString current = row.listed().field(field);
         const bool changes = value != current;
         item->setText(field, value);
         QFont font = item->treeWidget() ? item->treeWidget()->font() : QFont();
