@@ -10,7 +10,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config ccache qt6-base-dev qt6-base-dev-tool
           libtag1-dev zlib1g-dev libxml2-dev libpcre2-dev libgl-dev python3 fonts-dejavu-core
           librsvg2-bin dpkg-dev file desktop-file-utils appstream
           libchromaprint-dev libmpg123-dev libchromaprint-tools lame python3-mutagen
-          libxcb1-dev)
+          libxcb1-dev man-db groff-base)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack into a temporary folder, unpacks it
-# there and checks that the program, the shipped scripts, the desktop entry,
-# the metainfo and the icons are where they belong, that the desktop entry
+# there and checks that the program, the script tool, the manual pages, the
+# shipped scripts, the desktop entry, the metainfo and the icons are where
+# they belong, that man finds and renders the pages, that the desktop entry
 # and the metainfo pass their validators, and that the package depends on
 # the libraries the program links (dpkg-shlibdeps) and the one it loads
 # on demand (Chromaprint).
@@ -25,7 +26,17 @@ for library in libqt6widgets6 libqt6network6 libtag1v5 libxml2 libc6 libchromapr
   grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 
-[ -x "$root/usr/bin/vodovev" ] || fail "usr/bin/vodovev missing or not executable"
+for program in vodovev vodovev-script; do
+  [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program missing or not executable"
+done
+
+# `man vodovev` once installed: man finds the page under usr/share/man and renders it.
+for page in vodovev vodovev-script; do
+  found=$(man --manpath="$root/usr/share/man" -w "$page" 2>&1) \
+    && [ "$found" = "$root/usr/share/man/man1/$page.1.gz" ] || fail "man does not find $page: $found"
+  MANWIDTH=80 man --manpath="$root/usr/share/man" "$page" 2>&1 | grep -Eq "^ +$page +- " \
+    || fail "man $page does not render its NAME section"
+done
 for script in "$source_dir"/scripts/*; do
   cmp -s "$script" "$root/usr/share/vodovev/scripts/$(basename "$script")" \
     || fail "shipped script $(basename "$script") not in usr/share/vodovev/scripts"
@@ -52,11 +63,15 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 # Nothing but the program's own files, all under /usr.
-unexpected=$(cd "$root" && find . -type f ! -path './usr/bin/vodovev' ! -path './usr/share/vodovev/*' \
+unexpected=$(cd "$root" && find . -type f ! -path './usr/bin/vodovev' ! -path './usr/bin/vodovev-script' \
+  ! -path './usr/share/vodovev/*' ! -path './usr/share/man/man1/vodovev.1.gz' \
+  ! -path './usr/share/man/man1/vodovev-script.1.gz' \
   ! -path './usr/share/applications/*' ! -path './usr/share/metainfo/*' ! -path './usr/share/icons/hicolor/*')
 [ -z "$unexpected" ] || fail "unexpected files in the package: $unexpected"
 
 printed=$(version_printed_by "$root/usr/bin/vodovev")
 [ "$printed" = "Vodovev $version" ] || fail "unpacked program printed '$printed'"
+printed=$(version_printed_by "$root/usr/bin/vodovev-script")
+[ "$printed" = "vodovev-script $version" ] || fail "unpacked vodovev-script printed '$printed'"
 
 finish "package $(basename "$deb"): files in place, validators pass, Depends: $depends"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build tree into a temporary prefix with `cmake --install` and
-# runs the installed tree: the program answers --version, and a program
+# runs the installed tree: the program and the script tool beside it answer
+# --version, the manual pages are in share/man/man1, and a program
 # placed beside it finds the shipped lookup scripts under
 # ../share/vodovev/scripts, also after the whole tree has been moved.
 #   test_installed_tree.sh <build dir> <probe program> <source dir> <version>
@@ -10,15 +11,20 @@ source "$(dirname "$0")/check_helpers.sh"
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
-for file in bin/vodovev share/applications/vodovev.desktop \
+for file in bin/vodovev bin/vodovev-script share/man/man1/vodovev.1.gz share/man/man1/vodovev-script.1.gz \
+            share/applications/vodovev.desktop \
             share/metainfo/io.github.vodovev.Vodovev.metainfo.xml \
             share/icons/hicolor/scalable/apps/vodovev.svg; do
   [ -f "$work/prefix/$file" ] || fail "not installed: $file"
 done
-[ -x "$work/prefix/bin/vodovev" ] || fail "bin/vodovev is not executable"
+for program in vodovev vodovev-script; do
+  [ -x "$work/prefix/bin/$program" ] || fail "bin/$program is not executable"
+done
 
 printed=$(version_printed_by "$work/prefix/bin/vodovev")
 [ "$printed" = "Vodovev $version" ] || fail "--version printed '$printed'"
+printed=$(version_printed_by "$work/prefix/bin/vodovev-script")
+[ "$printed" = "vodovev-script $version" ] || fail "vodovev-script --version printed '$printed'"
 
 # The shipped scripts, by name, as the catalogue lists them.
 expected=$(cd "$source_dir/scripts" && ls -- *.als | sed 's/\.als$//' | sort)
@@ -41,4 +47,4 @@ check_scripts "$work/prefix"
 mv "$work/prefix" "$work/moved"
 check_scripts "$work/moved"
 
-finish "installed tree: files in place, --version answered, shipped scripts found"
+finish "installed tree: files in place, --version answered by both programs, shipped scripts found"
