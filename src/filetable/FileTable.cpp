@@ -26,6 +26,8 @@ TagFields compactCopy(const TagFields &tag)
     TagFields copy;
     for (int field = 1; field <= TagFields::FieldCount; ++field)
         copy.setField(field, compactCopy(tag.field(field)));
+    for (auto extra = tag.extra.cbegin(); extra != tag.extra.cend(); ++extra)
+        copy.extra.insert(compactCopy(extra.key()), compactCopy(extra.value()));
     return copy;
 }
 

@@ -302,7 +302,8 @@ void TestFinishPage::resultsListKeepsEveryFile()
     QCOMPARE(list->topLevelItemCount(), 3);
     QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("done"));
     QCOMPARE(list->topLevelItem(1)->text(1),
-             QStringLiteral("failed: could not write the tag: the track \"x\" is not a number"));
+             QStringLiteral("failed: could not write the tag: the track \"x\" is not a number; "
+                            "the file was neither moved nor renamed"));
     QVERIFY2(list->topLevelItem(2)->text(1).startsWith(QStringLiteral("not moved: ")),
              qPrintable(list->topLevelItem(2)->text(1)));
     QCOMPARE(list->topLevelItem(2)->toolTip(0), f.dir.filePath("in/song 2.mp3"));
