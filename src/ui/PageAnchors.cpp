@@ -66,6 +66,7 @@ void tie(LookupPage &page)
     anchors->tie(page.cboFiles, A::GrowWide);
     anchors->tie(page.cboScript, A::FollowRight);
     anchors->tie(page.web, A::Grow);
+    anchors->tie(page.cmdMoreFields, bottomRight); // under the web view
     // The tag area and its outline reach down to the page's bottom edge.
     anchors->tie(page.fra[0], A::GrowTall);
     auto *area = new EdgeAnchors(page.fra[0]);
@@ -80,6 +81,7 @@ void tie(ConfirmPage &page)
     anchors->tie(page.chkID3[1], A::FollowBottom);
     anchors->tie(page.chkID3[2], A::FollowBottom);
     anchors->tie(page.fra[2], A::FollowBottom);
+    anchors->tie(page.cmdMoreFields, A::FollowBottom); // with the boxes of the new tag
 }
 
 void tie(TemplatesPage &page)
