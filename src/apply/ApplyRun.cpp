@@ -222,11 +222,10 @@ void ApplyRun::findLastPictures(const QList<Item> &items)
         if (!item.ticked || item.tableRow < 0 || item.tableRow > m_table.lastFile()
             || !FileExists(AlbumArtFiles::pathFor(m_tempFolder, item.tableRow)))
             continue;
+        // The same folder and name moveAlbumArt gives the picture.
         const FileRow &row = m_table.row(item.tableRow);
-        const NameResult folder = m_options.newPath
-            ? CleanedNewFolder(m_options.pathTemplate, row.newTag, FolderOf(row.path))
-            : NameResult::success(FolderOf(row.path));
-        const NameResult name = CleanedAlbumArtName(m_options.albumFile, row.newTag);
+        const NameResult folder = Destination::of(row, m_options).folder;
+        const NameResult name = CleanedAlbumArtName(m_options.albumFile, Destination::tagForNames(row));
         if (folder.ok() && name.ok())
             m_lastPictureAt.insert(folder.value + name.value, item.tableRow);
     }

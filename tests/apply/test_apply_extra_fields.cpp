@@ -84,6 +84,7 @@ class TestApplyExtraFields : public QObject
 private slots:
     void compilationAndTwoDiscsWrittenNamedAndUndone_data();
     void compilationAndTwoDiscsWrittenNamedAndUndone();
+    void sharedPictureGoesWhereTheFilesGo();
 };
 
 void TestApplyExtraFields::compilationAndTwoDiscsWrittenNamedAndUndone_data()
@@ -164,4 +165,39 @@ void TestApplyExtraFields::compilationAndTwoDiscsWrittenNamedAndUndone()
 }
 
 QTEST_GUILESS_MAIN(TestApplyExtraFields)
+// Two songs of one album whose new tags leave the album artist as the files
+// carry it ("VA"): both go to out/VA/Hits/, and the one picture placed there
+// is the last row's, the other staying for a later run.
+void TestApplyExtraFields::sharedPictureGoesWhereTheFilesGo()
+{
+    QTemporaryDir dir;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath("state")));
+    const QString temp = dir.filePath("temp/");
+    QDir().mkpath(temp);
+    FileTable table;
+    QList<ApplyRun::Item> items;
+    QList<QByteArray> pictures;
+    for (int i = 0; i < 2; ++i) {
+        const int row = ApplyTestFiles::addSong(table, dir.filePath(QString("in/%1.mp3").arg(i)),
+                                                {QString("Singer %1").arg(i), "Hits", QString("Song %1").arg(i),
+                                                 QString::number(i + 1), "Pop", "2001"});
+        TagFields current = table.row(row).current;
+        current.extra = {{"albumartist", "VA"}};
+        table.setCurrentTag(row, current);
+        pictures.append(ApplyTestFiles::addAlbumArt(temp, row, 0xff000000 + 0x500000 * (i + 1)));
+        items.append({true, row});
+    }
+    WizardOptions options;
+    options.newPath = options.newFile = options.albumArt = true;
+    options.pathTemplate = dir.filePath("out") + "/%albumartist%/%album%/";
+    options.fileTemplate = "%title%.mp3";
+    options.albumFile = "Folder.jpg";
+    SilentApplyView view;
+    const ApplyRun::Result result = ApplyRun(table, temp, options, view).ApplyChanges(items);
+    QCOMPARE(result.rowsFailed, 0);
+    QVERIFY(QFile::exists(dir.filePath("out/VA/Hits/Song 1.mp3")));
+    QCOMPARE(ApplyTestFiles::contentOf(dir.filePath("out/VA/Hits/Folder.jpg")), pictures[1]);
+    QCOMPARE(ApplyTestFiles::contentOf(AlbumArtFiles::pathFor(temp, 0)), pictures[0]);
+}
+
 #include "test_apply_extra_fields.moc"
