@@ -76,6 +76,16 @@ QList<Song> songs()
     };
 }
 
+// Keeps the run's journal inside `dir` and makes its temporary folder there,
+// whose path it returns.
+QString prepareRunFolder(const QTemporaryDir &dir)
+{
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath("state")));
+    const QString temp = dir.filePath("temp/");
+    QDir().mkpath(temp);
+    return temp;
+}
+
 } // namespace
 
 class TestApplyExtraFields : public QObject
@@ -101,9 +111,7 @@ void TestApplyExtraFields::compilationAndTwoDiscsWrittenNamedAndUndone()
 {
     QFETCH(int, picardVersion);
     QTemporaryDir dir;
-    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath("state")));
-    const QString temp = dir.filePath("temp/");
-    QDir().mkpath(temp);
+    const QString temp = prepareRunFolder(dir);
 
     FileTable table;
     QList<ApplyRun::Item> items;
@@ -171,9 +179,7 @@ QTEST_GUILESS_MAIN(TestApplyExtraFields)
 void TestApplyExtraFields::sharedPictureGoesWhereTheFilesGo()
 {
     QTemporaryDir dir;
-    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath("state")));
-    const QString temp = dir.filePath("temp/");
-    QDir().mkpath(temp);
+    const QString temp = prepareRunFolder(dir);
     FileTable table;
     QList<ApplyRun::Item> items;
     QList<QByteArray> pictures;
