@@ -29,6 +29,10 @@ constexpr qint64 kMiB = 1024 * 1024;
 // default 50 MB limit, twice over, plus the test program itself.
 constexpr qint64 kMemoryBound = 150 * kMiB;
 
+// What reading the text of the answer below twice may add: its text once,
+// not its bytes beside it.
+constexpr qint64 kHeldOnceBound = 120 * kMiB;
+
 // A body just within the default 50 MB limit, in whole 16-byte lines.
 constexpr qint64 kAnswerAtTheLimit = 50 * kMiB - 4096;
 
@@ -275,7 +279,11 @@ private slots:
         // Each 16-byte line is 15 characters: "line of text ", an e acute, a line feed.
         const qint64 lines = (kAnswerAtTheLimit) / 16;
         QCOMPARE(result, QString("%1 True %2").arg(lines * 15).arg(QString::fromUtf8(" \xC3\xA9\n")));
-        QVERIFY2(peak < kMemoryBound, qPrintable(QString("peak %1 MB (%2 MB before)").arg(peak / kMiB).arg(before / kMiB)));
+        // The answer is about 90 MiB as text; held as text and as bytes it
+        // was about 138. Measured as growth, since what earlier cases left
+        // in the allocator's hands (the peak starts from there) varies.
+        QVERIFY2(peak - before < kHeldOnceBound,
+                 qPrintable(QString("grew by %1 MB (%2 MB before)").arg((peak - before) / kMiB).arg(before / kMiB)));
     }
 };
 
