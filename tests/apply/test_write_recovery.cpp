@@ -26,6 +26,7 @@ private slots:
     void killedBatchIsFinished_data();
     void killedBatchIsFinished();
     void leftoversOfACutOffRunAreCleared();
+    void recordCutOffByAKillIsDroppedBeforeRecoveryWrites();
 
 private:
     static constexpr int FileCount = 8;
@@ -161,4 +162,38 @@ void TestWriteRecovery::leftoversOfACutOffRunAreCleared()
 }
 
 QTEST_GUILESS_MAIN(TestWriteRecovery)
+// A kill in the middle of a journal write leaves half a record at its end.
+// Recovery ends the run in that journal: what it appends must not follow the
+// half record, which would make the journal unreadable from then on.
+void TestWriteRecovery::recordCutOffByAKillIsDroppedBeforeRecoveryWrites()
+{
+    QTemporaryDir dir;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath("state")));
+    JournalRecord moves;
+    moves.type = JournalRecord::Type::MoveBatch;
+    moves.moves = {{dir.filePath("gone.mp3"), dir.filePath("music/gone.mp3"), QString(), false, {}, {}}};
+    qint64 wholeSize = 0;
+    {
+        const std::unique_ptr<WriteJournal> journal = WriteJournal::start(WriteJournal::RunKind::Apply);
+        QVERIFY(journal);
+        moves.batch = journal->nextBatch();
+        QVERIFY(journal->append(moves, true));
+        wholeSize = QFileInfo(WriteJournal::journalFiles().constLast()).size();
+        moves.batch = journal->nextBatch();
+        QVERIFY(journal->append(moves, true));
+    }
+    const QString path = WriteJournal::journalFiles().constLast();
+    QVERIFY(QFile::resize(path, (wholeSize + QFileInfo(path).size()) / 2));
+
+    const RecoveryReport report = RunRecovery::recoverUnfinished();
+
+    QVERIFY2(report.keptUnread.isEmpty(), qPrintable(report.text()));
+    const WriteJournal::Contents contents = WriteJournal::load(path);
+    QVERIFY2(contents.readable(), qPrintable(contents.problem));
+    // The start, the whole batch, then what recovery wrote, ending the run.
+    QVERIFY(contents.records.size() >= 3);
+    QCOMPARE(contents.records.at(1).type, JournalRecord::Type::MoveBatch);
+    QCOMPARE(contents.records.last().type, JournalRecord::Type::RunEnd);
+}
+
 #include "test_write_recovery.moc"

@@ -93,6 +93,7 @@ WriteJournal::Contents parse(const QByteArray &bytes)
             return {{}, unreadable()};
         contents.records.append(record);
         at += FrameBytes + length;
+        contents.wholeBytes = at;
     }
     return contents;
 }
@@ -178,7 +179,15 @@ std::unique_ptr<WriteJournal> WriteJournal::adopt(const QString &path)
         ::close(fd);
         return nullptr;
     }
-    const QList<JournalRecord> records = read(path);
+    const Contents contents = load(path);
+    // A record cut off by a kill (of the run, or of a recovery before this
+    // one) goes before anything is appended: left in the middle, it would
+    // make the whole journal unreadable.
+    if (contents.readable() && ::ftruncate(fd, contents.wholeBytes) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    const QList<JournalRecord> &records = contents.records;
     const RunKind kind = records.isEmpty() ? RunKind::Apply : records.first().kind;
     std::unique_ptr<WriteJournal> journal(new WriteJournal(fd, path, kind));
     for (const JournalRecord &record : records)

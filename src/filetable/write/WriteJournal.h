@@ -26,6 +26,7 @@ public:
     {
         QList<JournalRecord> records; // the whole records, in order (a cut-off last record left out)
         QString problem;              // why it cannot be trusted or read; then `records` is empty
+        qint64 wholeBytes = 0;        // where the whole records end: a cut-off record begins there
         bool readable() const { return problem.isEmpty(); }
     };
 
