@@ -40,6 +40,8 @@ struct FileAdder::Private
     QMutex mutex;              // guards jobs and workerRunning
     QQueue<Job> jobs;
     bool workerRunning = false;
+    // Workers started so far; only the latest one's end ends the adding.
+    int workersStarted = 0;
     std::thread worker;
     std::atomic_bool cancelled = false;
     // Bumped by cancel(): batches posted before it are dropped on arrival.
@@ -58,11 +60,11 @@ struct FileAdder::Private
 
     void enqueue(Job job);
     void joinWorker();
-    void runWorker(int workerGeneration);
+    void runWorker(int workerGeneration, int workerNumber);
     void deliver(const QList<FileTable::NewFile> &batch, const QStringList &passedOver,
                  const QStringList &undecodableNames, int found,
                  int workerGeneration);
-    void workerDone(int workerGeneration);
+    void workerDone(int workerGeneration, int workerNumber);
 };
 
 void FileAdder::Private::enqueue(Job job)
@@ -86,7 +88,8 @@ void FileAdder::Private::enqueue(Job job)
     joinWorker();
     cancelled = false;
     const int workerGeneration = generation;
-    worker = std::thread([this, workerGeneration] { runWorker(workerGeneration); });
+    const int workerNumber = ++workersStarted;
+    worker = std::thread([this, workerGeneration, workerNumber] { runWorker(workerGeneration, workerNumber); });
 }
 
 void FileAdder::Private::joinWorker()
@@ -96,7 +99,7 @@ void FileAdder::Private::joinWorker()
 }
 
 // Worker thread: lists and reads; never touches the table.
-void FileAdder::Private::runWorker(int workerGeneration)
+void FileAdder::Private::runWorker(int workerGeneration, int workerNumber)
 {
     QList<FileTable::NewFile> batch;
     QStringList passedOver;       // named files that could not be read as MP3
@@ -151,7 +154,8 @@ void FileAdder::Private::runWorker(int workerGeneration)
     if (!batch.isEmpty() || found || !passedOver.isEmpty() || !undecodableNames.isEmpty())
         post();
     QMetaObject::invokeMethod(
-        owner, [this, workerGeneration] { workerDone(workerGeneration); }, Qt::QueuedConnection);
+        owner, [this, workerGeneration, workerNumber] { workerDone(workerGeneration, workerNumber); },
+        Qt::QueuedConnection);
 }
 
 void FileAdder::Private::deliver(const QList<FileTable::NewFile> &batch, const QStringList &passedOver,
@@ -167,9 +171,14 @@ void FileAdder::Private::deliver(const QList<FileTable::NewFile> &batch, const Q
         emit owner->passedOver(passedOver);
 }
 
-void FileAdder::Private::workerDone(int workerGeneration)
+void FileAdder::Private::workerDone(int workerGeneration, int workerNumber)
 {
     if (workerGeneration != generation || !busy)
+        return;
+    // A request made after this worker left its loop started a later one,
+    // whose results (and end) are still on their way: it may even have
+    // finished already, its deliveries queued behind this call.
+    if (workerNumber != workersStarted)
         return;
     QMutexLocker lock(&mutex);
     // A request made after the worker left its loop has started a new one.

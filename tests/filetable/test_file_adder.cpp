@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 namespace {
@@ -120,6 +121,33 @@ private slots:
         QFile file(dir.filePath("text.mp3"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), text);
+    }
+
+    // A request made after a worker left its loop runs on a worker of its
+    // own; when both have ended before the window looks (a busy moment),
+    // the first one's end must not end the adding ahead of what the second
+    // one found.
+    void finishedComesAfterEveryResult()
+    {
+        QTemporaryDir dir;
+        makeFiles(dir.path(), {"good.mp3"});
+        writeBytes(dir.filePath("notes.mp3"), "not music\n");
+
+        FileTable table;
+        FileAdder adder(table);
+        QStringList passedOverBeforeTheEnd;
+        QStringList passedOver;
+        connect(&adder, &FileAdder::passedOver, this, [&](const QStringList &paths) { passedOver += paths; });
+        connect(&adder, &FileAdder::finished, this, [&] { passedOverBeforeTheEnd = passedOver; });
+        QSignalSpy finished(&adder, &FileAdder::finished);
+        adder.addFiles({dir.filePath("good.mp3")});
+        QThread::msleep(500); // the worker ends; its results wait for the event loop
+        adder.addNamedFiles({dir.filePath("notes.mp3")});
+        QThread::msleep(500);
+        QVERIFY(waitUntilIdle(adder, finished));
+
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(passedOverBeforeTheEnd, QStringList{dir.filePath("notes.mp3")});
     }
 
     void droppedFilesNeedTheMp3Ending()
